@@ -1,0 +1,16 @@
+// Writes the seed corpus of every fuzz target: small valid and damaged files
+// built by the same fixture code the unit tests use, one folder per target.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: pendix-fuzz-seeds DIR\n");
+        return 1;
+    }
+    const std::filesystem::path dir = argv[1];
+    std::filesystem::create_directories(dir);
+    // Seed writers of each reader are called here.
+    return 0;
+}

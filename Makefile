@@ -18,14 +18,16 @@ build: deps
 run: build
 	./$(BUILD)/bin/pendix
 
+# One X server (Xvfb when none is reachable) serves every test that draws.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ../scripts/with-display ctest --output-on-failure -j $(JOBS)
 
 # The whole suite again under address and undefined-behaviour sanitizers.
 test-sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPENDIX_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ../scripts/with-display \
+	  ctest --output-on-failure -j $(JOBS)
 
 # Each file reader's libFuzzer target, run briefly from its seed corpus.
 fuzz: deps

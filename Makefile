@@ -20,13 +20,13 @@ run: build
 
 # One X server (Xvfb when none is reachable) serves every test that draws.
 test: build
-	cd $(BUILD) && ../scripts/with-display ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(CURDIR)/scripts/with-display ctest --output-on-failure -j $(JOBS)
 
 # The whole suite again under address and undefined-behaviour sanitizers.
 test-sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPENDIX_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ../scripts/with-display \
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 $(CURDIR)/scripts/with-display \
 	  ctest --output-on-failure -j $(JOBS)
 
 # Each file reader's libFuzzer target, run briefly from its seed corpus.

@@ -1,0 +1,45 @@
+// pendix-datagen: writes Pendix's generated data at build time.
+//   pendix-datagen data DIR [--font FILE]     the data folder (models, textures)
+//   pendix-datagen banner OUT.jpg [--font FILE] the settings dialog's banner
+// Prints one line on stderr and exits with 1 on any failure.
+#include "tools/DataGenerator.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* const kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+int Usage() {
+    std::fprintf(stderr, "usage: pendix-datagen data DIR [--font FILE]\n"
+                         "       pendix-datagen banner OUT.jpg [--font FILE]\n");
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 && argc != 5)
+        return Usage();
+    const std::string command = argv[1], target = argv[2];
+    std::string font = kDefaultFont;
+    if (argc == 5) {
+        if (std::string(argv[3]) != "--font")
+            return Usage();
+        font = argv[4];
+    }
+    std::string error;
+    bool ok = false;
+    if (command == "data")
+        ok = datagen::WriteDataFolder(target, font, error);
+    else if (command == "banner")
+        ok = datagen::WriteBanner(target, font, error);
+    else
+        return Usage();
+    if (!ok) {
+        std::fprintf(stderr, "pendix-datagen: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

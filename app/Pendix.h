@@ -1,0 +1,12 @@
+// The program entry's steps: the settings dialog, then the main window and
+// its loop; and the top level that turns any raised error into a message box,
+// a line on stderr and exit status 1.
+#pragma once
+
+#include <functional>
+
+// Runs body; returns its result, or 1 after reporting an error it raised.
+int RunReportingErrors(const std::function<int()>& body);
+
+// Dialog, then (on Start) the main window until it closes. Returns 0.
+int RunPendix();

@@ -1,0 +1,183 @@
+// The settings dialog: control contents and layout, and its drawing with
+// Dear ImGui on the dialog window that the platform layer provides. The
+// object never touches SDL; the window exists only inside ShowModal.
+#include "app/Pendix_Configuration.h"
+
+#include "platform/DialogWindow.h"
+#include "platform/Shell.h"
+
+#include <imgui.h>
+
+const char* const ProgramName = "Pendix";
+const char* const CreditLine = "by the Pendix team";
+const char* const WebAddress = "https://pendix.example.org";
+
+TConfigForm* ConfigForm = nullptr;
+
+std::string ApplicationTitle() {
+    return std::string(ProgramName) + " - " + CreditLine;
+}
+
+namespace {
+
+// The face colour of buttons (light grey) and the dialog's fonts in pixels.
+constexpr float FaceRed = 240 / 255.0f, FaceGreen = 240 / 255.0f, FaceBlue = 240 / 255.0f;
+constexpr float DialogFontSize = 13.0f;
+constexpr float NoteFontSize = 10.0f;
+constexpr std::size_t DialogFont = 0, NoteFont = 1;
+
+ImVec2 At(const TBounds& group, const TBounds& control) {
+    return ImVec2(float(group.Left + control.Left), float(group.Top + control.Top));
+}
+
+void ApplyDialogStyle() {
+    ImGui::StyleColorsLight();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowPadding = ImVec2(0, 0);
+    style.WindowBorderSize = 0;
+    style.WindowRounding = 0;
+    style.FramePadding = ImVec2(2, 2);
+    style.ItemInnerSpacing = ImVec2(4, 2);
+    style.FrameBorderSize = 1;
+    style.Colors[ImGuiCol_WindowBg] = ImVec4(FaceRed, FaceGreen, FaceBlue, 1);
+    style.Colors[ImGuiCol_ChildBg] = ImVec4(0, 0, 0, 0);
+    style.Colors[ImGuiCol_Text] = ImVec4(0, 0, 0, 1);
+}
+
+} // namespace
+
+TConfigForm::TConfigForm()
+    : Caption("Pendix - Configuration"), ClientWidth(372),
+      ClientHeight(263), GroupBox1{{88, 0, 281, 260}, "Choose settings"},
+      CheckBoxFullScreen{{16, 24, 97, 17}, "Fullscreen", true},
+      CheckBoxReflections{{16, 96, 201, 17}, "Dynamic environment reflections", true},
+      Memo1{{40, 112, 217, 33},
+            {"Enables dynamic reflections on the cradle's balls. ",
+             "Impact on performance is very huge, so only enable it",
+             "if you have a high-end graphics card."}},
+      CheckBoxGLSL{{16, 152, 257, 17}, "Use glSlang Fragmentshaders (Pixel Shader 2.0)", true},
+      Memo2{{40, 168, 217, 33},
+            {"If you have a graphics card that supports glSlang (Pixel ",
+             "Shader 2.0) you can enable this option to have higher quality ",
+             "water reflections and nicer lighting on the cradle's balls."}},
+      Memo3{{40, 64, 217, 25},
+            {"Uses stencil shadow volumes for realtime shadows. It'll slow ",
+             "down, especially on older systems."}},
+      CheckBoxShadows{{16, 48, 257, 17}, "Realtime shadows", true},
+      Image1{{0, 0, 86, 263}, 0, 0, {}}, Start{{198, 228, 75, 25}, "Start", ModalResultStart, true},
+      Label1{{8, 224, 127, 13}, CreditLine, false}, Label2{{16, 240, 112, 13}, WebAddress, true} {}
+
+void TConfigForm::Label2Click() {
+    OpenURL(Label2.Caption);
+}
+
+int TConfigForm::ShowModal() {
+    TDialogWindow window(Caption, ClientWidth, ClientHeight, {DialogFontSize, NoteFontSize});
+    ApplyDialogStyle();
+    ModalResult = 0;
+    TFormEvents events;
+    events.KeyPress = [this](char key) {
+        if (key == 13 && Start.Default) {
+            ModalResult = Start.ModalResult;
+        }
+    };
+    events.Close = [this] {
+        if (ModalResult == 0) {
+            ModalResult = ModalResultCancel;
+        }
+    };
+    window.Show();
+    while (ModalResult == 0) {
+        window.BeginFrame();
+        DrawControls();
+        window.EndFrame(FaceRed, FaceGreen, FaceBlue);
+        window.PumpEvents(events, 50);
+    }
+    return ModalResult;
+}
+
+// One borderless ImGui window covering the client area; controls at their
+// designed pixel positions.
+void TConfigForm::DrawControls() {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(float(ClientWidth), float(ClientHeight)));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoBringToFrontOnFocus;
+    ImGui::Begin("##configuration", nullptr, flags);
+    DrawGroupFrame();
+    DrawCheckBox(CheckBoxFullScreen);
+    DrawCheckBox(CheckBoxShadows);
+    DrawMemo(Memo3);
+    DrawCheckBox(CheckBoxReflections);
+    DrawMemo(Memo1);
+    DrawCheckBox(CheckBoxGLSL);
+    DrawMemo(Memo2);
+    DrawLabel(Label1);
+    DrawLabel(Label2);
+    ImGui::SetCursorPos(At(GroupBox1.Bounds, Start.Bounds));
+    if (ImGui::Button(Start.Caption.c_str(),
+                      ImVec2(float(Start.Bounds.Width), float(Start.Bounds.Height)))) {
+        ModalResult = Start.ModalResult;
+    }
+    ImGui::End();
+}
+
+// ImGui has no group box: an etched frame with the caption over its top edge.
+void TConfigForm::DrawGroupFrame() {
+    const TBounds& b = GroupBox1.Bounds;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 origin = ImGui::GetWindowPos();
+    const float captionHeight = ImGui::GetTextLineHeight();
+    const ImVec2 topLeft(origin.x + b.Left, origin.y + b.Top + captionHeight / 2);
+    const ImVec2 bottomRight(origin.x + b.Left + b.Width - 1, origin.y + b.Top + b.Height - 1);
+    draw->AddRect(topLeft, bottomRight, IM_COL32(160, 160, 160, 255));
+    const ImVec2 textPos(origin.x + b.Left + 8, origin.y + b.Top);
+    const ImVec2 textSize = ImGui::CalcTextSize(GroupBox1.Caption.c_str());
+    draw->AddRectFilled(ImVec2(textPos.x - 2, textPos.y),
+                        ImVec2(textPos.x + textSize.x + 2, textPos.y + textSize.y),
+                        IM_COL32(240, 240, 240, 255));
+    draw->AddText(textPos, IM_COL32(0, 0, 0, 255), GroupBox1.Caption.c_str());
+}
+
+void TConfigForm::DrawCheckBox(TCheckBox& box) {
+    ImGui::SetCursorPos(At(GroupBox1.Bounds, box.Bounds));
+    ImGui::Checkbox(box.Caption.c_str(), &box.Checked);
+}
+
+// Read-only, borderless, wrapped inside the note's own rectangle (ImGui's
+// multi-line text box does not wrap).
+void TConfigForm::DrawMemo(const TMemo& memo) {
+    ImGui::SetCursorPos(At(GroupBox1.Bounds, memo.Bounds));
+    ImGui::PushFont(ImGui::GetIO().Fonts->Fonts[int(NoteFont)]);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+    const std::string id = "##memo" + std::to_string(memo.Bounds.Top);
+    ImGui::BeginChild(id.c_str(), ImVec2(float(memo.Bounds.Width), float(memo.Bounds.Height)),
+                      false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoInputs);
+    ImGui::PushTextWrapPos(float(memo.Bounds.Width));
+    for (const std::string& line : memo.Lines) {
+        ImGui::TextUnformatted(line.c_str());
+    }
+    ImGui::PopTextWrapPos();
+    ImGui::EndChild();
+    ImGui::PopStyleVar();
+    ImGui::PopFont();
+}
+
+void TConfigForm::DrawLabel(TLabel& label) {
+    ImGui::SetCursorPos(At(GroupBox1.Bounds, label.Bounds));
+    if (!label.IsLink) {
+        ImGui::TextUnformatted(label.Caption.c_str());
+        return;
+    }
+    ImGui::TextColored(ImVec4(0, 0, 1, 1), "%s", label.Caption.c_str());
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(min.x, max.y - 1), ImVec2(max.x, max.y - 1),
+                                        IM_COL32(0, 0, 255, 255));
+    if (ImGui::IsItemHovered()) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    }
+    if (ImGui::IsItemClicked()) {
+        Label2Click();
+    }
+}

@@ -1,0 +1,105 @@
+// The settings dialog shown at start: four switches the main window reads once
+// while it is created. The TConfigForm object holds the controls' contents and
+// outlives the dialog window, so the main window (and tools and tests, which
+// never show it) read and set its boxes directly. Drawn with Dear ImGui.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Control positions are in pixels; all but Image1 and GroupBox1 are relative
+// to GroupBox1, as they would be on the designer's form.
+struct TBounds {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+};
+
+struct TGroupBox {
+    TBounds Bounds;
+    std::string Caption;
+};
+
+struct TCheckBox {
+    TBounds Bounds;
+    std::string Caption;
+    bool Checked = true;
+};
+
+// Read-only multi-line note; lines are kept exactly, trailing blanks included.
+struct TMemo {
+    TBounds Bounds;
+    std::vector<std::string> Lines;
+};
+
+// The banner picture: RGB pixels decoded from its JPEG resource when shown.
+struct TImage {
+    TBounds Bounds;
+    int PictureWidth = 0;
+    int PictureHeight = 0;
+    std::vector<unsigned char> RGB;
+};
+
+struct TButton {
+    TBounds Bounds;
+    std::string Caption;
+    int ModalResult = 0;
+    bool Default = false;
+};
+
+struct TLabel {
+    TBounds Bounds;
+    std::string Caption;
+    bool IsLink = false; // blue, underlined, hand-point cursor
+};
+
+// Modal results: Start gives ModalResultStart; the close box gives ModalResultCancel.
+constexpr int ModalResultStart = 1;
+constexpr int ModalResultCancel = 2;
+
+extern const char* const ProgramName;
+extern const char* const CreditLine;
+extern const char* const WebAddress;
+// The program name, " - " and the credit line.
+std::string ApplicationTitle();
+
+class TConfigForm {
+  public:
+    TConfigForm();
+
+    std::string Caption;
+    int ClientWidth;
+    int ClientHeight;
+
+    TGroupBox GroupBox1;
+    TCheckBox CheckBoxFullScreen;
+    TCheckBox CheckBoxReflections;
+    TMemo Memo1;
+    TCheckBox CheckBoxGLSL;
+    TMemo Memo2;
+    TMemo Memo3;
+    TCheckBox CheckBoxShadows;
+    TImage Image1;
+    TButton Start;
+    TLabel Label1;
+    TLabel Label2;
+
+    // Opens the web address shown by Label2 in the desktop's browser.
+    void Label2Click();
+
+    // Shows the dialog in its own window until Start (Enter) or the close box;
+    // returns the modal result. The window is gone on return, the object stays.
+    int ShowModal();
+
+  private:
+    int ModalResult = 0;
+    void DrawControls();
+    void DrawCheckBox(TCheckBox& box);
+    void DrawMemo(const TMemo& memo);
+    void DrawLabel(TLabel& label);
+    void DrawGroupFrame();
+};
+
+// The one dialog, created by the program entry and read by the main window.
+extern TConfigForm* ConfigForm;

@@ -1,0 +1,351 @@
+// The main window: creation order, frame loop, one-second caption timer and
+// destruction order. Scene, physics, textures and shaders join FormCreate,
+// the frame and FormDestroy at the places marked "later:" below.
+// GL state: FormCreate leaves the start-up state (depth test LEQUAL, light 0
+// at the eye, colour material, normalisation) with the context current.
+#include "app/Pendix_MainForm.h"
+
+#include "app/Pendix_Configuration.h"
+#include "platform/Clock.h"
+
+#include <epoxy/gl.h>
+
+#include <GL/glu.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <stdexcept>
+
+// ---- unit-level state ----------------------------------------------------
+TWindowHandle DeviceContext = nullptr;
+TGLContextHandle RenderingContext = nullptr;
+int32_t FrameCounter = 0;
+int64_t PerformanceFrequency = 1;
+float PhysicsAccumulator = 0;
+uint32_t LastTickCount = 0;
+int MirrorTextureSize = 128;
+float PolygonOffsetFactor = 0;
+float PolygonOffsetUnits = 0;
+bool UseGLSL = false;
+bool UseReflections = false;
+bool UseShadows = false;
+bool ShowShadowVolumes = false;
+bool AnimateLight = false;
+bool AutoRotate = false;
+int CubeMapTurn = 0;
+float LightAngle = 0;
+TVector4f LightPosition = {10, 15, 10, 1};
+float IdleSeconds = 0;
+float WaterTime = 0;
+TVector3f CameraRotation = {15, -45, 0};
+float CameraDistance = -45.0f;
+TPoint LastCursorPos;
+TPassTimer PassTimer;
+
+void ResetMainFormState() {
+    DeviceContext = nullptr;
+    RenderingContext = nullptr;
+    FrameCounter = 0;
+    PerformanceFrequency = 1;
+    PhysicsAccumulator = 0;
+    LastTickCount = 0;
+    MirrorTextureSize = 128;
+    PolygonOffsetFactor = 0;
+    PolygonOffsetUnits = 0;
+    UseGLSL = UseReflections = UseShadows = false;
+    ShowShadowVolumes = AnimateLight = AutoRotate = false;
+    CubeMapTurn = 0;
+    LightAngle = 0;
+    LightPosition = {10, 15, 10, 1};
+    IdleSeconds = 0;
+    WaterTime = 0;
+    CameraRotation = {15, -45, 0};
+    CameraDistance = -45.0f;
+    LastCursorPos = TPoint{};
+}
+
+// ---- frame-time bookkeeping ------------------------------------------------
+uint32_t TickDifference(uint32_t now, uint32_t last) {
+    return now - last; // unsigned arithmetic: correct across the wrap
+}
+
+int RunPhysicsIterations(float& accumulator, const std::function<void(float)>& step) {
+    int iterations = 0;
+    while (accumulator > PhysicsIterationMilliseconds &&
+           iterations < MaxPhysicsIterationsPerFrame) {
+        step(PhysicsStepSeconds);
+        step(PhysicsStepSeconds);
+        accumulator -= PhysicsIterationMilliseconds;
+        ++iterations;
+    }
+    if (accumulator > PhysicsIterationMilliseconds) {
+        accumulator = 0; // a stall: drop the backlog instead of catching up
+    }
+    return iterations;
+}
+
+bool AdvanceFrameClocks(float dt) {
+    LightAngle += 0.1f * dt;
+    if (AnimateLight) {
+        LightPosition.x = 25.0f * std::sin(LightAngle);
+        LightPosition.z = 25.0f * std::cos(LightAngle);
+    } else {
+        LightPosition = {10, 15, 10, 1};
+    }
+    bool hideCursor = false;
+    if (IdleSeconds < 1.5f) {
+        IdleSeconds += dt;
+    }
+    if (IdleSeconds > 1.5f) {
+        hideCursor = true;
+        AutoRotate = true;
+    }
+    if (AutoRotate) {
+        CameraRotation.y += 5.0f * dt;
+        if (CameraRotation.y > 360.0f) {
+            CameraRotation.y -= 360.0f;
+        }
+    }
+    WaterTime += 1.1f * dt;
+    FrameCounter += 1;
+    return hideCursor;
+}
+
+int MirrorTextureSizeFor(int clientHeight) {
+    int size = 64;
+    do {
+        size *= 2;
+    } while (clientHeight >= 2 * size && size <= 1024);
+    return size;
+}
+
+// ---- extensions ------------------------------------------------------------
+bool ExtensionListContains(const char* extensions, const std::string& name) {
+    if (!extensions || name.empty()) {
+        return false;
+    }
+    const auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    };
+    const char* p = extensions;
+    while (*p) {
+        while (*p && std::isspace(static_cast<unsigned char>(*p))) {
+            ++p;
+        }
+        const char* wordStart = p;
+        while (*p && !std::isspace(static_cast<unsigned char>(*p))) {
+            ++p;
+        }
+        const std::size_t length = std::size_t(p - wordStart);
+        if (length == name.size() && std::equal(name.begin(), name.end(), wordStart, same)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsExtensionSupported(const std::string& name) {
+    return ExtensionListContains(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
+}
+
+// ---- the main window ---------------------------------------------------------
+namespace {
+
+const int WindowLeft = 193, WindowTop = 110;
+const int WindowClientWidth = 800, WindowClientHeight = 600;
+
+// Runs one pass of the frame; when the benchmark asks, finishes the GL work
+// and reports the pass's duration.
+template <typename TPass> void TimedPass(const char* name, TPass&& pass) {
+    if (!PassTimer) {
+        pass();
+        return;
+    }
+    const uint64_t start = QueryPerformanceCounter();
+    pass();
+    glFinish();
+    const uint64_t end = QueryPerformanceCounter();
+    PassTimer(name, double(end - start) * 1000.0 / double(QueryPerformanceFrequency()));
+}
+
+// The start-up GL state: depth test with LEQUAL, black clear colour, light 0
+// positional at the eye (given with an identity modelview), colour material,
+// normalisation.
+void SetStartupGLState() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glClearColor(0, 0, 0, 0);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const GLfloat eye[4] = {0, 0, 0, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, eye);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_NORMALIZE);
+}
+
+// One physics step of the given length; the frame calls it twice per 12 ms.
+void StepPhysics(float seconds) {
+    // later: NewtonUpdate(NewtonWorld, seconds);
+    (void)seconds;
+}
+
+} // namespace
+
+TForm1::TForm1() {
+    if (!ConfigForm) {
+        throw std::logic_error("The settings dialog must exist before the main window");
+    }
+    ResetMainFormState();
+    TWindowParams params;
+    params.Caption = TitleText();
+    params.Left = WindowLeft;
+    params.Top = WindowTop;
+    params.ClientWidth = WindowClientWidth;
+    params.ClientHeight = WindowClientHeight;
+    params.Hidden = true;
+    Window = CreatePlatformWindow(params);
+    SetWindowOuterPosition(Window, WindowLeft, WindowTop);
+    Events.KeyPress = [this](char key) { FormKeyPress(key); };
+    Events.Close = [this] { Close(); };
+    try {
+        FormCreate();
+    } catch (...) {
+        FormDestroy();
+        DestroyPlatformWindow(Window);
+        throw;
+    }
+}
+
+TForm1::~TForm1() {
+    FormDestroy();
+    DestroyPlatformWindow(Window);
+}
+
+std::string TForm1::TitleText() const {
+    return ApplicationTitle();
+}
+
+void TForm1::Show() {
+    ShowPlatformWindow(Window);
+    TimerStart = GetTickCount32();
+}
+
+void TForm1::FormCreate() {
+    // 1. Counter frequency and random seed.
+    PerformanceFrequency = int64_t(QueryPerformanceFrequency());
+    std::srand(unsigned(std::time(nullptr)));
+    // 2. libGL was loaded by SDL with the GL-capable window; GLU is linked and
+    //    epoxy resolves every entry point once the context is current.
+    // 3. Full screen: no border, the whole usable desktop, no mode change.
+    if (ConfigForm->CheckBoxFullScreen.Checked) {
+        MakeWindowBorderlessMaximized(Window);
+    }
+    // 4. Mirror texture size from the client height after step 3.
+    int width = 0, height = 0;
+    GetClientSize(Window, width, height);
+    MirrorTextureSize = MirrorTextureSizeFor(height);
+    // 5. Rendering context, made current.
+    DeviceContext = Window;
+    RenderingContext = CreateRenderingContext(DeviceContext);
+    ActivateRenderingContext(DeviceContext, RenderingContext);
+    // 6. Start-up GL state.
+    SetStartupGLState();
+    // 7. Camera.
+    CameraRotation = {15, -45, 0};
+    LastCursorPos = GetCursorScreenPos();
+    // later: 8. BallModel, ChassisModel, RopeModel loaded and compiled into display lists.
+    // later: 9. ShadowVolumes of the chassis meshes not named "noshadow".
+    // later: 10. PrimitiveManager.
+    // later: 11. NewtonWorld, minimum frame rate 120.
+    // later: 12. Five cradle elements at x = -8, -4, 0, 4, 8.
+    // later: 13. Default material elasticity 1.0.
+    // later: 14. TextureManager with data/textures *.jpg and *.tga.
+    // 15. Tick count at creation.
+    LastTickCount = GetTickCount32();
+    // later: 16. SkyList, BallList, MirrorTexture.
+    // later: 17. PolygonOffsetFactor / PolygonOffsetUnits from GL_VENDOR.
+    // later: 18. GLSL programs and NoiseTexture when IsExtensionSupported("GL_ARB_Shader_Objects")
+    //            and ConfigForm->CheckBoxGLSL.Checked; otherwise UseGLSL stays false.
+    // later: 19. Every ball's cube map drawn once.
+    // 20. The reflection and shadow switches, last.
+    UseReflections = ConfigForm->CheckBoxReflections.Checked;
+    UseShadows = ConfigForm->CheckBoxShadows.Checked;
+}
+
+// Frees what FormCreate made, in reverse dependency order; safe after a
+// creation that stopped part-way (everything not made is still null).
+void TForm1::FormDestroy() {
+    // later: ShaderManager (if it exists).
+    // later: every shadow volume of ShadowVolumes.
+    // later: every ball (with its cube map and shadow volume), then every rope.
+    // later: TextureManager.
+    if (RenderingContext) {
+        DeactivateRenderingContext(DeviceContext);
+        DeleteRenderingContext(RenderingContext);
+        RenderingContext = nullptr;
+    }
+    DeviceContext = nullptr; // the window itself goes with the form
+    // later: PrimitiveManager.
+    // later: NewtonWorld (with all bodies and joints).
+}
+
+void TForm1::FormKeyPress(char key) {
+    if (key == 27) {
+        Close();
+    }
+    // later: the view and effect keys.
+}
+
+void TForm1::DrawFrame() {
+    // later: the frame drawing sequence replaces this clear.
+    TimedPass("clear", [this] {
+        int width = 0, height = 0;
+        GetClientSize(Window, width, height);
+        glViewport(0, 0, width, height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    });
+}
+
+void TForm1::ApplicationEvents1Idle() {
+    const uint32_t now = GetTickCount32();
+    PhysicsAccumulator += float(TickDifference(now, LastTickCount));
+    LastTickCount = now;
+    const uint64_t frameStart = QueryPerformanceCounter();
+    DrawFrame();
+    SwapWindowBuffers(Window);
+    RunPhysicsIterations(PhysicsAccumulator, StepPhysics);
+    const float dt =
+        float(double(QueryPerformanceCounter() - frameStart) / double(PerformanceFrequency));
+    if (AdvanceFrameClocks(dt)) {
+        ShowMouseCursor(false);
+    }
+}
+
+void TForm1::Timer1Timer() {
+    SetWindowCaption(Window, TitleText() + " [" + std::to_string(FrameCounter) + " FPS]");
+    FrameCounter = 0;
+}
+
+bool TForm1::RunOnce() {
+    DispatchWindowEvents(Window, Events);
+    if (Closed) {
+        return false;
+    }
+    ApplicationEvents1Idle();
+    const uint32_t now = GetTickCount32();
+    if (TickDifference(now, TimerStart) >= 1000) {
+        TimerStart = now;
+        Timer1Timer();
+    }
+    return !Closed;
+}
+
+void TForm1::Run() {
+    while (RunOnce()) {
+    }
+}

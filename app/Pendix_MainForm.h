@@ -1,0 +1,113 @@
+// The main window: owns the rendering context, builds the scene and the
+// physics world when created (FormCreate), then draws and simulates one frame
+// whenever the event queue is empty (ApplicationEvents1Idle), writes the frame
+// rate into its caption once a second (Timer1Timer) and frees everything in a
+// fixed order (FormDestroy). The window's state lives at unit level below, one
+// instance each, shared by the frame, the input handlers and the callbacks.
+#pragma once
+
+#include "math/VectorMath.h"
+#include "platform/Cursor.h"
+#include "platform/Events.h"
+#include "platform/Window.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// ---- unit-level state ----------------------------------------------------
+extern TWindowHandle DeviceContext;       // the window
+extern TGLContextHandle RenderingContext; // its GL context
+extern int32_t FrameCounter;
+extern int64_t PerformanceFrequency;
+extern float PhysicsAccumulator; // milliseconds not yet simulated
+extern uint32_t LastTickCount;
+extern int MirrorTextureSize;
+extern float PolygonOffsetFactor;
+extern float PolygonOffsetUnits;
+extern bool UseGLSL;
+extern bool UseReflections;
+extern bool UseShadows;
+extern bool ShowShadowVolumes;
+extern bool AnimateLight;
+extern bool AutoRotate;
+extern int CubeMapTurn;
+extern float LightAngle; // radians
+extern TVector4f LightPosition;
+extern float IdleSeconds;
+extern float WaterTime;
+extern TVector3f CameraRotation; // degrees
+extern float CameraDistance;
+extern TPoint LastCursorPos;
+
+// Puts every unit-level value back to its initial value (used before creation).
+void ResetMainFormState();
+
+// ---- frame-time bookkeeping ------------------------------------------------
+// One physics iteration covers this much wall-clock time (ms) ...
+constexpr float PhysicsIterationMilliseconds = 12.0f;
+// ... and runs two engine steps of this length (s).
+constexpr float PhysicsStepSeconds = 0.012f;
+// After a stall no more iterations than this run in one frame; the rest of
+// the backlog is dropped so the program never freezes catching up.
+constexpr int MaxPhysicsIterationsPerFrame = 10;
+
+// Elapsed milliseconds between two tick counts, right across the 2^32 wrap.
+uint32_t TickDifference(uint32_t now, uint32_t last);
+// Runs the physics iterations the accumulator holds (each calls step twice
+// with PhysicsStepSeconds), bounded as above; returns the iterations run.
+int RunPhysicsIterations(float& accumulator, const std::function<void(float)>& step);
+// Frame steps after the physics: light, idle time, auto-rotation, water clock
+// and frame counter. dt in seconds. Returns true when the cursor is to be hidden.
+bool AdvanceFrameClocks(float dt);
+// Side of the square mirror texture for a client height: the largest power of
+// two not above it, at least 128 and at most 2048.
+int MirrorTextureSizeFor(int clientHeight);
+
+// Whole-word, case-insensitive test of a name against an extension list ...
+bool ExtensionListContains(const char* extensions, const std::string& name);
+// ... and against glGetString(GL_EXTENSIONS) of the current context.
+bool IsExtensionSupported(const std::string& name);
+
+// ---- optional per-pass timing (the benchmark switches it on) ---------------
+// When set, every pass of a frame finishes the GL work (glFinish) and reports
+// its duration; nothing is timed otherwise.
+using TPassTimer = std::function<void(const char* pass, double milliseconds)>;
+extern TPassTimer PassTimer;
+
+// ---- the main window ---------------------------------------------------------
+class TForm1 {
+  public:
+    // Creates the (hidden) window and runs FormCreate; a failing step raises
+    // and leaves nothing behind.
+    TForm1();
+    ~TForm1(); // FormDestroy, then the window
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    void Show();
+    // Runs the message loop until the window is closed: events, then one
+    // frame whenever the queue is empty, and the one-second timer.
+    void Run();
+    // Runs exactly one pass of the loop (events, frame, timer); false once closed.
+    bool RunOnce();
+    void Close() { Closed = true; }
+    bool IsClosed() const { return Closed; }
+
+    void FormCreate();
+    void FormDestroy();
+    void FormKeyPress(char key);
+    // One frame; the loop calls it again as soon as the queue is empty.
+    void ApplicationEvents1Idle();
+    void Timer1Timer();
+
+    TWindowHandle Handle() const { return Window; }
+    std::string TitleText() const;
+
+  private:
+    TWindowHandle Window = nullptr;
+    TFormEvents Events;
+    bool Closed = false;
+    uint32_t TimerStart = 0;
+    void DrawFrame();
+};

@@ -1,0 +1,38 @@
+// The event layer: turns the window system's events into calls of the form
+// handlers (key press, mouse down/move/up, wheel, close). Nothing here knows
+// what the handlers do; the forms fill in only those they need.
+#pragma once
+
+#include "platform/Window.h"
+
+#include <functional>
+
+enum class TMouseButton { Left, Right, Middle };
+
+// Modifier keys and mouse buttons held while an event happened.
+struct TShiftState {
+    bool Shift = false;
+    bool Alt = false;
+    bool Ctrl = false;
+    bool Left = false;
+    bool Right = false;
+    bool Middle = false;
+};
+
+struct TFormEvents {
+    // The typed character: letters as typed (case-sensitive), Enter 13, Esc 27,
+    // Backspace 8, Tab 9. Only single-byte characters are delivered.
+    std::function<void(char key)> KeyPress;
+    // Positions are in window client coordinates.
+    std::function<void(TMouseButton button, TShiftState shift, int x, int y)> MouseDown;
+    std::function<void(TShiftState shift, int x, int y)> MouseMove;
+    std::function<void(TMouseButton button, TShiftState shift, int x, int y)> MouseUp;
+    // Delta in the classic unit of 120 per notch, positive away from the user.
+    std::function<void(TShiftState shift, int delta, int x, int y)> MouseWheel;
+    // The close box, or the system asking the program to end.
+    std::function<void()> Close;
+};
+
+// Drains the event queue, calling the handlers for events of the window (and
+// for a request to quit). Events of other windows are dropped.
+void DispatchWindowEvents(TWindowHandle window, const TFormEvents& events);

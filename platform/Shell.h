@@ -1,0 +1,18 @@
+// Desktop shell services: opening a web address in the user's browser and
+// choosing the working folder at start.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// Asks the desktop to open the address; failures are ignored by design (the
+// caller has nothing sensible to do about a missing browser).
+void OpenURL(const std::string& url);
+
+// Picks the folder that holds data/: the executable's folder when it has one,
+// else the current folder. Pure, so it can be tested with made-up folders.
+std::filesystem::path ChooseWorkingFolder(const std::filesystem::path& executableFolder,
+                                          const std::filesystem::path& currentFolder);
+
+// Makes the folder chosen above the working folder and returns it.
+std::filesystem::path SetWorkingFolderToData();

@@ -1,0 +1,143 @@
+// SDL implementation of the main window and its rendering context.
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+namespace {
+
+std::string SdlError(const std::string& what) {
+    const char* error = SDL_GetError();
+    return what + ": " + (error && *error ? error : "unknown error");
+}
+
+void SetContextAttributes() {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_GREEN_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_BLUE_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, 0);
+}
+
+} // namespace
+
+void PlatformInit() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw EPlatformError(SdlError("Video initialisation failed"));
+    }
+}
+
+void PlatformQuit() {
+    SDL_Quit();
+}
+
+TWindowHandle CreatePlatformWindow(const TWindowParams& params) {
+    PlatformInit();
+    SetContextAttributes();
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (params.Resizable) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    if (params.Hidden) {
+        flags |= SDL_WINDOW_HIDDEN;
+    }
+    const int x = params.Centered ? int(SDL_WINDOWPOS_CENTERED) : params.Left;
+    const int y = params.Centered ? int(SDL_WINDOWPOS_CENTERED) : params.Top;
+    SDL_Window* window = SDL_CreateWindow(params.Caption.c_str(), x, y, params.ClientWidth,
+                                          params.ClientHeight, flags);
+    if (!window) {
+        throw EPlatformError(SdlError("Window creation failed"));
+    }
+    return window;
+}
+
+void DestroyPlatformWindow(TWindowHandle window) {
+    if (window) {
+        SDL_DestroyWindow(window);
+    }
+}
+
+void ShowPlatformWindow(TWindowHandle window) {
+    SDL_ShowWindow(window);
+}
+
+TGLContextHandle CreateRenderingContext(TWindowHandle window) {
+    if (!window) {
+        throw EPlatformError("DC must not be 0");
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        throw EPlatformError(SdlError("Rendering context creation failed"));
+    }
+    return context;
+}
+
+void ActivateRenderingContext(TWindowHandle window, TGLContextHandle context) {
+    if (!window) {
+        throw EPlatformError("DC must not be 0");
+    }
+    if (!context) {
+        throw EPlatformError("RC must not be 0");
+    }
+    if (SDL_GL_MakeCurrent(window, context) != 0) {
+        throw EPlatformError(SdlError("Making the rendering context current failed"));
+    }
+}
+
+void DeactivateRenderingContext(TWindowHandle window) {
+    SDL_GL_MakeCurrent(window, nullptr);
+}
+
+void DeleteRenderingContext(TGLContextHandle context) {
+    if (context) {
+        SDL_GL_DeleteContext(context);
+    }
+}
+
+void SwapWindowBuffers(TWindowHandle window) {
+    SDL_GL_SwapWindow(window);
+}
+
+void SetWindowCaption(TWindowHandle window, const std::string& caption) {
+    SDL_SetWindowTitle(window, caption.c_str());
+}
+
+std::string GetWindowCaption(TWindowHandle window) {
+    return SDL_GetWindowTitle(window);
+}
+
+void GetClientSize(TWindowHandle window, int& width, int& height) {
+    SDL_GetWindowSize(window, &width, &height);
+}
+
+void GetWindowOuterPosition(TWindowHandle window, int& left, int& top) {
+    int x = 0, y = 0, borderTop = 0, borderLeft = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowBordersSize(window, &borderTop, &borderLeft, nullptr, nullptr);
+    left = x - borderLeft;
+    top = y - borderTop;
+}
+
+void SetWindowOuterPosition(TWindowHandle window, int left, int top) {
+    int borderTop = 0, borderLeft = 0;
+    SDL_GetWindowBordersSize(window, &borderTop, &borderLeft, nullptr, nullptr);
+    SDL_SetWindowPosition(window, left + borderLeft, top + borderTop);
+}
+
+void MakeWindowBorderlessMaximized(TWindowHandle window) {
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_Rect area{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &area) == 0) {
+        SDL_SetWindowPosition(window, area.x, area.y);
+        SDL_SetWindowSize(window, area.w, area.h);
+    }
+    SDL_MaximizeWindow(window);
+}

@@ -1,0 +1,63 @@
+// The main window and its OpenGL rendering context: an SDL window standing in
+// for the form's window handle and device context, and an SDL GL context for
+// the rendering context. Callers never see SDL types, only these opaque handles.
+// Errors are raised as EPlatformError carrying the system's own message.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+struct SDL_Window;
+
+using TWindowHandle = SDL_Window*;
+using TGLContextHandle = void*;
+
+struct EPlatformError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct TWindowParams {
+    std::string Caption;
+    int Left = 0; // outer position; ignored when Centered
+    int Top = 0;
+    int ClientWidth = 640;
+    int ClientHeight = 480;
+    bool Centered = false;
+    bool Resizable = true;
+    bool Hidden = false; // shown later with ShowPlatformWindow
+};
+
+// Starts the SDL video subsystem once per process; safe to call again.
+void PlatformInit();
+// Shuts SDL down; windows and contexts must be gone by then.
+void PlatformQuit();
+
+// Creates a window able to carry a compatibility GL context with double
+// buffering, RGBA 8888, 24 depth and 8 stencil bits. The attributes are fixed
+// here, before the window exists, because X11 chooses the visual at creation.
+TWindowHandle CreatePlatformWindow(const TWindowParams& params);
+void DestroyPlatformWindow(TWindowHandle window);
+void ShowPlatformWindow(TWindowHandle window);
+
+// Creates a rendering context for the window; raises the system's error text
+// when that fails. The context is current on return (SDL makes it so).
+TGLContextHandle CreateRenderingContext(TWindowHandle window);
+// Refuses a null window with "DC must not be 0" and a null context with
+// "RC must not be 0"; GL entry points resolve lazily through epoxy afterwards.
+void ActivateRenderingContext(TWindowHandle window, TGLContextHandle context);
+// Makes no context current.
+void DeactivateRenderingContext(TWindowHandle window);
+void DeleteRenderingContext(TGLContextHandle context);
+void SwapWindowBuffers(TWindowHandle window);
+
+void SetWindowCaption(TWindowHandle window, const std::string& caption);
+std::string GetWindowCaption(TWindowHandle window);
+void GetClientSize(TWindowHandle window, int& width, int& height);
+// Outer position of the window on the desktop (its frame's top-left corner).
+void GetWindowOuterPosition(TWindowHandle window, int& left, int& top);
+// Moves the window so that its outer frame starts at (left, top), as far as the
+// window manager allows; without one the client area starts there.
+void SetWindowOuterPosition(TWindowHandle window, int left, int top);
+// Full screen without a display-mode change: no border, covering the usable
+// area of the window's display.
+void MakeWindowBorderlessMaximized(TWindowHandle window);

@@ -1,0 +1,89 @@
+// The settings dialog's contents, created and changed without showing it.
+#include "app/Pendix_Configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void ExpectBounds(const TBounds& b, int left, int top, int width, int height) {
+    EXPECT_EQ(b.Left, left);
+    EXPECT_EQ(b.Top, top);
+    EXPECT_EQ(b.Width, width);
+    EXPECT_EQ(b.Height, height);
+}
+
+TEST(ConfigForm, WindowAndCheckBoxes) {
+    TConfigForm form;
+    EXPECT_EQ(form.Caption, "Pendix - Configuration");
+    EXPECT_EQ(form.ClientWidth, 372);
+    EXPECT_EQ(form.ClientHeight, 263);
+    struct TBox {
+        const TCheckBox& Box;
+        const char* Caption;
+        TBounds Bounds;
+    };
+    const std::vector<TBox> boxes = {
+        {form.CheckBoxFullScreen, "Fullscreen", {16, 24, 97, 17}},
+        {form.CheckBoxShadows, "Realtime shadows", {16, 48, 257, 17}},
+        {form.CheckBoxReflections, "Dynamic environment reflections", {16, 96, 201, 17}},
+        {form.CheckBoxGLSL, "Use glSlang Fragmentshaders (Pixel Shader 2.0)", {16, 152, 257, 17}},
+    };
+    for (const TBox& b : boxes) {
+        SCOPED_TRACE(b.Caption);
+        EXPECT_TRUE(b.Box.Checked);
+        EXPECT_EQ(b.Box.Caption, b.Caption);
+        ExpectBounds(b.Box.Bounds, b.Bounds.Left, b.Bounds.Top, b.Bounds.Width, b.Bounds.Height);
+    }
+}
+
+TEST(ConfigForm, NotesKeepTheirLinesExactly) {
+    TConfigForm form;
+    EXPECT_EQ(form.Memo3.Lines, (std::vector<std::string>{
+                                    "Uses stencil shadow volumes for realtime shadows. It'll slow ",
+                                    "down, especially on older systems."}));
+    EXPECT_EQ(form.Memo1.Lines,
+              (std::vector<std::string>{"Enables dynamic reflections on the cradle's balls. ",
+                                        "Impact on performance is very huge, so only enable it",
+                                        "if you have a high-end graphics card."}));
+    EXPECT_EQ(
+        form.Memo2.Lines,
+        (std::vector<std::string>{"If you have a graphics card that supports glSlang (Pixel ",
+                                  "Shader 2.0) you can enable this option to have higher quality ",
+                                  "water reflections and nicer lighting on the cradle's balls."}));
+    ExpectBounds(form.Memo3.Bounds, 40, 64, 217, 25);
+    ExpectBounds(form.Memo1.Bounds, 40, 112, 217, 33);
+    ExpectBounds(form.Memo2.Bounds, 40, 168, 217, 33);
+}
+
+TEST(ConfigForm, GroupImageLabelsAndStart) {
+    TConfigForm form;
+    EXPECT_EQ(form.GroupBox1.Caption, "Choose settings");
+    ExpectBounds(form.GroupBox1.Bounds, 88, 0, 281, 260);
+    ExpectBounds(form.Image1.Bounds, 0, 0, 86, 263);
+    EXPECT_EQ(form.Start.Caption, "Start");
+    EXPECT_TRUE(form.Start.Default);
+    EXPECT_EQ(form.Start.ModalResult, 1);
+    EXPECT_NE(ModalResultCancel, ModalResultStart);
+    ExpectBounds(form.Start.Bounds, 198, 228, 75, 25);
+    ExpectBounds(form.Label1.Bounds, 8, 224, 127, 13);
+    ExpectBounds(form.Label2.Bounds, 16, 240, 112, 13);
+    EXPECT_EQ(form.Label1.Caption, CreditLine);
+    EXPECT_EQ(form.Label2.Caption, WebAddress);
+    EXPECT_TRUE(form.Label2.IsLink);
+    EXPECT_EQ(ApplicationTitle(), std::string("Pendix - ") + CreditLine);
+}
+
+TEST(ConfigForm, BoxesCanBeSetWithoutShowing) {
+    TConfigForm form;
+    form.CheckBoxFullScreen.Checked = false;
+    form.CheckBoxGLSL.Checked = false;
+    EXPECT_FALSE(form.CheckBoxFullScreen.Checked);
+    EXPECT_FALSE(form.CheckBoxGLSL.Checked);
+    EXPECT_TRUE(form.CheckBoxShadows.Checked);
+    EXPECT_TRUE(form.CheckBoxReflections.Checked);
+}
+
+} // namespace

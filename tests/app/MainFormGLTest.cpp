@@ -1,0 +1,116 @@
+// The main window on the real GL driver under X: creation reads the dialog's
+// boxes, frames run and count, the caption timer, Esc, and the extension test
+// against the real extension string.
+#include "app/Pendix_Configuration.h"
+#include "app/Pendix_MainForm.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct MainForm : ::testing::Test {
+    TConfigForm Dialog;
+    void SetUp() override { ConfigForm = &Dialog; }
+    void TearDown() override { ConfigForm = nullptr; }
+};
+
+TEST_F(MainForm, CreationReadsTheSwitchesAndLeavesTheStartupState) {
+    Dialog.CheckBoxFullScreen.Checked = false;
+    Dialog.CheckBoxShadows.Checked = false;
+    Dialog.CheckBoxReflections.Checked = true;
+    TForm1 form;
+    EXPECT_EQ(DeviceContext, form.Handle());
+    EXPECT_NE(RenderingContext, nullptr);
+    EXPECT_EQ(MirrorTextureSize, 512); // client height 600
+    EXPECT_FALSE(UseShadows);
+    EXPECT_TRUE(UseReflections);
+    EXPECT_FALSE(UseGLSL);
+    EXPECT_FLOAT_EQ(CameraRotation.x, 15.0f);
+    EXPECT_FLOAT_EQ(CameraRotation.y, -45.0f);
+    EXPECT_FLOAT_EQ(CameraDistance, -45.0f);
+    EXPECT_GT(PerformanceFrequency, 0);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
+    EXPECT_TRUE(glIsEnabled(GL_COLOR_MATERIAL));
+    EXPECT_TRUE(glIsEnabled(GL_NORMALIZE));
+    GLint depthFunc = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    EXPECT_EQ(depthFunc, GL_LEQUAL);
+    int width = 0, height = 0;
+    GetClientSize(form.Handle(), width, height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+}
+
+TEST_F(MainForm, FullScreenCoversTheDesktopBeforeTheMirrorSizeIsTaken) {
+    Dialog.CheckBoxFullScreen.Checked = true;
+    TForm1 form;
+    int width = 0, height = 0;
+    GetClientSize(form.Handle(), width, height);
+    EXPECT_GT(width, 800);
+    EXPECT_GT(height, 600);
+    EXPECT_EQ(MirrorTextureSize, MirrorTextureSizeFor(height));
+}
+
+TEST_F(MainForm, FramesCountCaptionShowsRateEscCloses) {
+    Dialog.CheckBoxFullScreen.Checked = false;
+    TForm1 form;
+    form.Show();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(form.RunOnce());
+    }
+    EXPECT_GE(FrameCounter, 5);
+    form.ApplicationEvents1Idle();
+    const int32_t frames = FrameCounter;
+    form.Timer1Timer();
+    EXPECT_EQ(FrameCounter, 0);
+    EXPECT_EQ(GetWindowCaption(form.Handle()),
+              ApplicationTitle() + " [" + std::to_string(frames) + " FPS]");
+    form.FormKeyPress('x');
+    form.FormKeyPress('E');
+    EXPECT_FALSE(form.IsClosed());
+    form.FormKeyPress(27);
+    EXPECT_TRUE(form.IsClosed());
+    EXPECT_FALSE(form.RunOnce());
+}
+
+TEST_F(MainForm, ExtensionTestAgainstTheRealString) {
+    TForm1 form;
+    const char* raw = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    ASSERT_NE(raw, nullptr);
+    std::vector<std::string> words;
+    std::istringstream in(raw);
+    for (std::string w; in >> w;) {
+        words.push_back(w);
+    }
+    ASSERT_GT(words.size(), 2u);
+    for (const std::string& w : {words.front(), words[words.size() / 2], words.back()}) {
+        std::string upper = w, lower = w;
+        for (char& c : upper) {
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        }
+        for (char& c : lower) {
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        }
+        EXPECT_TRUE(IsExtensionSupported(w)) << w;
+        EXPECT_TRUE(IsExtensionSupported(upper)) << upper;
+        EXPECT_TRUE(IsExtensionSupported(lower)) << lower;
+        EXPECT_FALSE(IsExtensionSupported(w + "_x")) << w;
+        EXPECT_FALSE(IsExtensionSupported(w.substr(0, w.size() - 1))) << w;
+    }
+    EXPECT_TRUE(IsExtensionSupported("GL_ARB_Shader_Objects"));
+    EXPECT_FALSE(IsExtensionSupported("GL_PENDIX_no_such_extension"));
+}
+
+TEST(MainFormWithoutDialog, RefusesToBeCreated) {
+    ConfigForm = nullptr;
+    EXPECT_THROW(TForm1 form, std::logic_error);
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+# Shared by the end-to-end scripts: a private Xvfb for this test alone (so
+# keys and windows of tests running in parallel never mix) and small waits.
+set -euo pipefail
+
+E2E_TMP=$(mktemp -d)
+XVFB_PID=""
+APP_PID=""
+
+e2e_cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$E2E_TMP/app.err" ] && { echo "--- program stderr:" >&2; cat "$E2E_TMP/app.err" >&2; }
+  exit 1
+}
+
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp \
+    3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
+  XVFB_PID=$!
+  for _ in $(seq 200); do
+    [ -s "$E2E_TMP/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$E2E_TMP/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+  export SDL_VIDEODRIVER=x11
+}
+
+# start_app BINARY: runs the program in the background, stdout/stderr kept.
+start_app() {
+  "$1" >"$E2E_TMP/app.out" 2>"$E2E_TMP/app.err" &
+  APP_PID=$!
+}
+
+# windows_named PATTERN: ids of the program's windows whose name matches.
+windows_named() {
+  xdotool search --pid "$APP_PID" --name "$1" 2>/dev/null || true
+}
+
+# wait_window PATTERN SECONDS: prints the first matching window id.
+wait_window() {
+  local id=""
+  for _ in $(seq $(($2 * 10))); do
+    id=$(windows_named "$1" | head -n1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$APP_PID" 2>/dev/null || fail "program ended while waiting for '$1'"
+    sleep 0.1
+  done
+  fail "no window named '$1' within $2 s"
+}
+
+# wait_exit SECONDS: waits for the program; its exit status lands in
+# EXIT_STATUS (not printed: `wait` must run in this shell, not a subshell).
+EXIT_STATUS=""
+wait_exit() {
+  for _ in $(seq $(($1 * 10))); do
+    if ! kill -0 "$APP_PID" 2>/dev/null; then
+      EXIT_STATUS=0
+      wait "$APP_PID" || EXIT_STATUS=$?
+      APP_PID=""
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "program still running after $1 s"
+}

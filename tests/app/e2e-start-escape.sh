@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Starts the real program, presses Enter in the settings dialog, waits for the
+# frame rate in the main window's caption, checks that the window covers the
+# screen (full screen is ticked by default), presses Esc and expects a clean exit.
+# Usage: e2e-start-escape.sh PENDIX
+source "$(dirname "$0")/e2e-common.sh"
+start_xvfb
+start_app "$1"
+
+dialog=$(wait_window '^Pendix - Configuration$' 30)
+xdotool windowfocus "$dialog"
+xdotool key Return
+
+main=""
+for _ in $(seq 300); do
+  for id in $(windows_named '^Pendix - '); do
+    case "$(xdotool getwindowname "$id")" in
+      *" FPS]") main=$id ;;
+    esac
+  done
+  [ -n "$main" ] && break
+  kill -0 "$APP_PID" 2>/dev/null || fail "program ended before showing the frame rate"
+  sleep 0.1
+done
+[ -n "$main" ] || fail "caption never showed ' FPS]'"
+caption=$(xdotool getwindowname "$main")
+[[ "$caption" =~ ^Pendix\ -\ .+\ \[[0-9]+\ FPS\]$ ]] || fail "unexpected caption '$caption'"
+geometry=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "1280x1024" ] || fail "client area is '$geometry', expected the whole 1280x1024 screen"
+
+xdotool windowfocus "$main"
+xdotool key Escape
+wait_exit 30
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Esc"
+echo "ok: caption '$caption', exit status 0"

@@ -105,7 +105,10 @@ bool WriteModels(const std::filesystem::path& dir, const std::string& fontFile,
         return false;
     return WriteImage(dir / "chrome.jpg", EncodeJpeg(MakeChrome(256, 256), 92), error) &&
            WriteImage(dir / "marble.jpg", EncodeJpeg(MakeMarble(256, 256), 92), error) &&
-           WriteImage(dir / "plate.jpg", EncodeJpeg(plate, 92), error);
+           WriteImage(dir / "plate.jpg", EncodeJpeg(plate, 92), error) &&
+           WriteImage(dir / "sphere.3ds", Encode3ds(MakeSphereModel()), error) &&
+           WriteImage(dir / "rope.3ds", Encode3ds(MakeRopeModel()), error) &&
+           WriteImage(dir / "chassis.3ds", Encode3ds(MakeChassisModel()), error);
 }
 
 } // namespace

@@ -174,7 +174,7 @@ bool MakeLogoStrip(const std::string& fontFile, int width, int height, Image& ou
     // of the two aspect ratios makes them look undistorted there.
     const float stretch = (float(width) / float(height)) / (150.0f / 45.0f);
     TextMask text;
-    if (!RenderText(fontFile, "Pendix", float(height) * 0.92f, stretch, width, height, text, error))
+    if (!RenderText(fontFile, "Pendix", float(height) * 0.84f, stretch, width, height, text, error))
         return false;
     const TextMask outline = Dilate(text, 2.2f);
     const TextMask shadow = Blur(Dilate(text, 2.0f), 2);

@@ -34,7 +34,7 @@ Color SkyAbove(const Dir& d, const Dir& sun) {
     const float k = 1.0f / (elev + 0.07f);
     const float qx = d.x * k * 0.8f, qz = d.z * k * 0.8f;
     const float n = Fbm2(qx, qz, 0, 0, 6, 11U);
-    const float cover = Smoothstep(0.02f, 0.32f, n) * Smoothstep(0.0f, 0.10f, elev);
+    const float cover = Smoothstep(-0.06f, 0.30f, n) * Smoothstep(0.0f, 0.10f, elev);
     // Lit from the sun's side: compare the density a step toward the sun.
     const float n2 = Fbm2(qx + sun.x * 0.08f, qz + sun.z * 0.08f, 0, 0, 6, 11U);
     const float light = Clamp01(0.6f + (n - n2) * 5.0f);
@@ -51,28 +51,33 @@ Color SkyAbove(const Dir& d, const Dir& sun) {
 }
 
 Color GroundBelow(const Dir& d, float lat) {
+    // Meadows and fields seen on a ground plane, hazy toward the horizon.
     const float depth = std::max(-d.y, 0.0f);
     const float k = 1.0f / (depth + 0.04f);
-    const float fields = Fbm2(d.x * k * 0.6f, d.z * k * 0.6f, 0, 0, 5, 23U);
-    Color c =
-        Mix(Color{0.40f, 0.47f, 0.40f}, Color{0.16f, 0.20f, 0.15f}, Smoothstep(0.0f, 0.5f, depth));
-    c = Scale(c, 0.85f + 0.5f * fields);
-    return Mix(c, Color{0.66f, 0.72f, 0.76f},
-               0.75f * std::exp(lat * 25.0f) * (lat < 0 ? 1.0f : 0.0f));
+    const float gx = d.x * k * 0.6f, gz = d.z * k * 0.6f;
+    const float patches = Fbm2(gx * 6.0f, gz * 6.0f, 0, 0, 3, 29U);
+    const float fields = Fbm2(gx, gz, 0, 0, 5, 23U);
+    Color c = Mix(Color{0.30f, 0.40f, 0.24f}, Color{0.40f, 0.46f, 0.28f},
+                  Smoothstep(-0.05f, 0.05f, patches));
+    c = Mix(c, Color{0.50f, 0.50f, 0.34f}, 0.7f * Smoothstep(0.2f, 0.26f, patches));
+    c = Scale(c, 0.95f + 0.4f * fields);
+    c = Scale(c, 1.0f - 0.55f * Smoothstep(0.1f, 0.9f, depth));
+    return Mix(c, Color{0.66f, 0.72f, 0.78f},
+               0.8f * std::exp(lat * 18.0f) * (lat < 0 ? 1.0f : 0.0f));
 }
 
 Color SkySample(float lon, float lat) {
     const Dir d = FromAngles(lon, lat);
     const Dir sun = FromAngles(0.9f, 0.45f);
-    const float far = HillHeight(lon, 0.012f, 0.07f, 31U);
-    const float nearHill = HillHeight(lon + 1.3f, -0.01f, 0.05f, 37U);
+    const float far = HillHeight(lon, 0.02f, 0.10f, 31U);
+    const float nearHill = HillHeight(lon + 1.3f, -0.01f, 0.07f, 37U);
     if (lat < nearHill) {
         const Color hill = Mix(Color{0.20f, 0.30f, 0.22f}, Color{0.12f, 0.18f, 0.14f},
                                Clamp01((nearHill - lat) * 10.0f));
         return lat < 0.0f ? Mix(hill, GroundBelow(d, lat), Smoothstep(0.0f, 0.08f, -lat)) : hill;
     }
     if (lat < far)
-        return Mix(Color{0.47f, 0.57f, 0.66f}, Color{0.64f, 0.72f, 0.80f},
+        return Mix(Color{0.36f, 0.45f, 0.54f}, Color{0.55f, 0.63f, 0.72f},
                    Clamp01((far - lat) * 18.0f));
     if (lat < 0.0f)
         return GroundBelow(d, lat);
@@ -84,7 +89,7 @@ Color SkySample(float lon, float lat) {
 Image MakeSky(int width, int height) {
     // Equirectangular: x runs once around, row 0 is straight up.
     Image img(width, height);
-    const int ss = 3; // supersampling per axis for clean hill and sun edges
+    const int ss = 2; // supersampling per axis for clean hill and sun edges
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             Color sum{0, 0, 0};

@@ -5,6 +5,7 @@
 #include "tools/DataGenerator.h"
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 namespace {
@@ -29,14 +30,16 @@ int main(int argc, char** argv) {
             return Usage();
         font = argv[4];
     }
+    if (command != "data" && command != "banner")
+        return Usage();
     std::string error;
     bool ok = false;
-    if (command == "data")
-        ok = datagen::WriteDataFolder(target, font, error);
-    else if (command == "banner")
-        ok = datagen::WriteBanner(target, font, error);
-    else
-        return Usage();
+    try {
+        ok = command == "data" ? datagen::WriteDataFolder(target, font, error)
+                               : datagen::WriteBanner(target, font, error);
+    } catch (const std::exception& e) { // the 3DS writer refuses data it cannot hold
+        error = e.what();
+    }
     if (!ok) {
         std::fprintf(stderr, "pendix-datagen: %s\n", error.c_str());
         return 1;

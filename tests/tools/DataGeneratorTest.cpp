@@ -1,0 +1,213 @@
+// Tests of the data generator where a picture would not show a fault: closed,
+// outward-wound meshes, the ball's radius, the rope's length and axis, the
+// chassis rails through the rope tops, and byte-identical output between runs.
+#include "tools/DataGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <numeric>
+#include <unistd.h>
+
+using namespace datagen;
+
+namespace {
+
+// Vertex ids after welding corners at the same position, as the shadow
+// volumes do (epsilon 0.0001).
+std::vector<int> Weld(const MeshData& m) {
+    std::vector<int> id(m.Vertices.size());
+    for (size_t i = 0; i < m.Vertices.size(); ++i) {
+        id[i] = int(i);
+        for (size_t j = 0; j < i; ++j) {
+            const Vec3 &a = m.Vertices[i], &b = m.Vertices[j];
+            if (std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f &&
+                std::fabs(a.z - b.z) < 1e-4f) {
+                id[i] = id[j];
+                break;
+            }
+        }
+    }
+    return id;
+}
+
+int Find(std::vector<int>& parent, int i) {
+    while (parent[size_t(i)] != i)
+        i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
+    return i;
+}
+
+// Checks one mesh: valid indices, no degenerate triangle, every welded edge
+// used once in each direction (closed and consistently wound), and every
+// connected piece enclosing a positive volume (wound outward).
+void ExpectClosedAndOutward(const MeshData& m) {
+    SCOPED_TRACE("mesh " + m.Name);
+    ASSERT_FALSE(m.Indices.empty());
+    ASSERT_EQ(m.Indices.size() % 3, 0u);
+    for (uint16_t i : m.Indices)
+        ASSERT_LT(i, m.Vertices.size());
+    const std::vector<int> id = Weld(m);
+    std::map<std::pair<int, int>, int> directed;
+    std::vector<int> parent(m.Vertices.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    for (size_t t = 0; t < m.Indices.size(); t += 3) {
+        const int c[3] = {id[m.Indices[t]], id[m.Indices[t + 1]], id[m.Indices[t + 2]]};
+        const Vec3 &a = m.Vertices[m.Indices[t]], &b = m.Vertices[m.Indices[t + 1]],
+                   &d = m.Vertices[m.Indices[t + 2]];
+        const double ex = b.x - a.x, ey = b.y - a.y, ez = b.z - a.z;
+        const double fx = d.x - a.x, fy = d.y - a.y, fz = d.z - a.z;
+        const double nx = ey * fz - ez * fy, ny = ez * fx - ex * fz, nz = ex * fy - ey * fx;
+        EXPECT_GT(std::sqrt(nx * nx + ny * ny + nz * nz), 1e-9) << "degenerate triangle " << t / 3;
+        for (int k = 0; k < 3; ++k) {
+            ++directed[{c[k], c[(k + 1) % 3]}];
+            parent[size_t(Find(parent, c[k]))] = Find(parent, c[(k + 1) % 3]);
+        }
+    }
+    for (const auto& [edge, count] : directed) {
+        EXPECT_EQ(count, 1) << "edge " << edge.first << "-" << edge.second << " repeated";
+        const auto back = directed.find({edge.second, edge.first});
+        EXPECT_TRUE(back != directed.end() && back->second == 1)
+            << "edge " << edge.first << "-" << edge.second << " has no opposite neighbour";
+    }
+    std::map<int, double> volume; // six times the signed volume per piece
+    for (size_t t = 0; t < m.Indices.size(); t += 3) {
+        const Vec3 &a = m.Vertices[m.Indices[t]], &b = m.Vertices[m.Indices[t + 1]],
+                   &c = m.Vertices[m.Indices[t + 2]];
+        volume[Find(parent, id[m.Indices[t]])] +=
+            double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) -
+            double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
+            double(a.z) * (double(b.x) * c.y - double(b.y) * c.x);
+    }
+    for (const auto& [piece, v] : volume)
+        EXPECT_GT(v, 0.0) << "piece " << piece << " is wound inward";
+}
+
+// Point inside the closed mesh: odd number of crossings of a ray.
+bool Inside(const MeshData& m, Vec3 p) {
+    const double d[3] = {0.1234, 0.9512, 0.2823};
+    int crossings = 0;
+    for (size_t t = 0; t < m.Indices.size(); t += 3) {
+        const Vec3 &a = m.Vertices[m.Indices[t]], &b = m.Vertices[m.Indices[t + 1]],
+                   &c = m.Vertices[m.Indices[t + 2]];
+        const double e1[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+        const double e2[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+        const double h[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2],
+                             d[0] * e2[1] - d[1] * e2[0]};
+        const double det = e1[0] * h[0] + e1[1] * h[1] + e1[2] * h[2];
+        if (std::fabs(det) < 1e-12)
+            continue;
+        const double s[3] = {p.x - a.x, p.y - a.y, p.z - a.z};
+        const double u = (s[0] * h[0] + s[1] * h[1] + s[2] * h[2]) / det;
+        const double q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2],
+                             s[0] * e1[1] - s[1] * e1[0]};
+        const double v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) / det;
+        const double dist = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det;
+        if (u >= 0 && v >= 0 && u + v <= 1 && dist > 0)
+            ++crossings;
+    }
+    return crossings % 2 == 1;
+}
+
+const MeshData* FindMesh(const ModelData& model, const std::string& name) {
+    for (const MeshData& m : model.Meshes)
+        if (m.Name == name)
+            return &m;
+    return nullptr;
+}
+
+std::vector<char> ReadBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+TEST(DataGeneratorTest, EveryMeshIsClosedAndWoundOutward) {
+    const struct {
+        const char* Name;
+        ModelData (*Make)();
+    } cases[] = {
+        {"sphere", MakeSphereModel}, {"rope", MakeRopeModel}, {"chassis", MakeChassisModel}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const ModelData model = c.Make();
+        ASSERT_FALSE(model.Meshes.empty());
+        for (const MeshData& m : model.Meshes) {
+            ExpectClosedAndOutward(m);
+            EXPECT_TRUE(m.TexCoords.empty() || m.TexCoords.size() == 2 * m.Vertices.size());
+        }
+    }
+}
+
+TEST(DataGeneratorTest, BallVerticesLieOnTheRadiusTwoSphere) {
+    const ModelData model = MakeSphereModel();
+    const MeshData& ball = model.Meshes.at(0);
+    ASSERT_GT(ball.Vertices.size(), 100u);
+    for (const Vec3& v : ball.Vertices)
+        EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z), 2.0, 1e-5);
+}
+
+TEST(DataGeneratorTest, RopeRunsTwelveAlongXAroundItsMiddle) {
+    const ModelData model = MakeRopeModel();
+    const MeshData& rope = model.Meshes.at(0);
+    float minX = 1e9f, maxX = -1e9f, maxRadius = 0.0f;
+    for (const Vec3& v : rope.Vertices) {
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        maxRadius = std::max(maxRadius, std::sqrt(v.y * v.y + v.z * v.z));
+    }
+    EXPECT_FLOAT_EQ(minX, -6.0f);
+    EXPECT_FLOAT_EQ(maxX, 6.0f);
+    EXPECT_GE(maxRadius, 0.03f);
+    EXPECT_LE(maxRadius, 0.05f);
+}
+
+TEST(DataGeneratorTest, ChassisRailsCarryTheRopeTopsAboveASolidBase) {
+    const ModelData chassis = MakeChassisModel();
+    const MeshData* frame = FindMesh(chassis, "frame");
+    const MeshData* base = FindMesh(chassis, "base");
+    ASSERT_TRUE(frame && base);
+    ASSERT_TRUE(FindMesh(chassis, "noshadow"));
+    for (float x = -8.0f; x <= 8.0f; x += 4.0f)
+        for (float z : {3.0f, -3.0f}) {
+            EXPECT_TRUE(Inside(*frame, {x, 4.0f, z})) << "rope top " << x << ", " << z;
+            // The rails run along x beyond the end balls, not across.
+            EXPECT_FALSE(Inside(*frame, {x, 4.0f, 0.0f}));
+        }
+    EXPECT_TRUE(Inside(*frame, {-10.5f, 4.0f, 3.0f}));
+    EXPECT_TRUE(Inside(*frame, {10.5f, 4.0f, -3.0f}));
+    float minY = 1e9f, maxY = -1e9f;
+    for (const Vec3& v : base->Vertices) {
+        minY = std::min(minY, v.y);
+        maxY = std::max(maxY, v.y);
+    }
+    EXPECT_GE(minY, -15.0f); // on, not under, the floor plane
+    EXPECT_LT(maxY, -10.0f); // below the lowest point of the balls
+    EXPECT_TRUE(Inside(*base, {0.0f, maxY - 0.1f, 0.0f}));
+}
+
+// The build ran the generator as its own process; this run must give the same
+// bytes for every file of the data folder.
+TEST(DataGeneratorTest, TwoRunsWriteIdenticalFiles) {
+    const std::filesystem::path built = PENDIX_TEST_DATA_DIR;
+    ASSERT_TRUE(std::filesystem::exists(built / "3ds" / "chassis.3ds"))
+        << "no generated data folder in " << built;
+    const std::filesystem::path fresh = std::filesystem::temp_directory_path() /
+                                        ("pendix-datagen-test-" + std::to_string(::getpid()));
+    std::string error;
+    ASSERT_TRUE(WriteDataFolder(fresh.string(), PENDIX_TEST_FONT, error)) << error;
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(fresh)) {
+        if (!entry.is_regular_file())
+            continue;
+        ++files;
+        const auto relative = std::filesystem::relative(entry.path(), fresh);
+        EXPECT_EQ(ReadBytes(entry.path()), ReadBytes(built / relative)) << relative;
+    }
+    EXPECT_EQ(files, 10);
+    std::filesystem::remove_all(fresh);
+}

@@ -1,20 +1,35 @@
-// Model data: a model file's meshes, materials and skeletons, and their drawing
-// with fixed-function OpenGL. Readers fill these structures; other subsystems
-// read meshes (physics hulls, shadow volumes) and call Draw.
+// Model data: a model file's meshes and materials, and their drawing with
+// fixed-function OpenGL. Readers fill these structures; other subsystems read
+// meshes (physics hulls, shadow volumes) and call Draw.
 // Invariants kept by every reader: IndexCount is a multiple of 3, every index
-// is below VertexCount, FaceMaterials is empty or has IndexCount / 3 entries.
+// is below VertexCount, FaceMaterials is empty or has IndexCount / 3 entries,
+// MeshCount is at most Meshes.size(). Readers refuse a file that would break them.
+// A model owns its meshes and materials; reading, bounds and sorting need no GL,
+// while Draw, BuildDisplayList, Apply, LoadTextures and destroying a model that
+// holds GL names need the rendering context current.
 #pragma once
 
 #include "math/VectorMath.h"
 
 #include <cstdint>
+#include <istream>
 #include <memory>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+// A file a reader refuses (damaged or inconsistent data) or a degenerate triangle.
+class TModelError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 struct TTexCoord {
     float u, v;
 };
+
+class TAll3dsMesh;
 
 class T3dsMaterial {
   public:
@@ -32,6 +47,21 @@ class T3dsMaterial {
     uint32_t Texture = 0;
     uint32_t DetailTexture = 0;
     uint32_t TextureFormat = 0;
+    TAll3dsMesh* Owner = nullptr; // the model whose TexturePath the textures use
+
+    explicit T3dsMaterial(TAll3dsMesh* owner = nullptr) : Owner(owner) {}
+    // Deletes the textures this material loaded (context current when non-zero).
+    ~T3dsMaterial();
+    T3dsMaterial(const T3dsMaterial&) = delete;
+    T3dsMaterial& operator=(const T3dsMaterial&) = delete;
+
+    // Sets colours, blending, culling and the texture of unit 0 for this material.
+    // Leaves GL_TEXTURE_2D, GL_BLEND, GL_CULL_FACE as the material needs them,
+    // GL_ALPHA_TEST off, the active texture unit 0 when textured.
+    void Apply() const;
+    // Loads TextureFile (and "detail.jpg" for "detail" materials) from the owner's
+    // TexturePath, lower-cased; a file that fails leaves the name 0.
+    void LoadTextures();
 };
 
 class T3dsMesh {
@@ -53,9 +83,21 @@ class T3dsMesh {
     TVector3f LocalAxes[3] = {};
     std::vector<uint16_t> NormalIndices;
     std::vector<TVector3f> Vertices; // contiguous, 12-byte stride
+    TAll3dsMesh* Owner = nullptr;    // the model whose materials Draw applies
+
+    explicit T3dsMesh(TAll3dsMesh* owner = nullptr) : Owner(owner) {}
+    T3dsMesh(const T3dsMesh&) = delete;
+    T3dsMesh& operator=(const T3dsMesh&) = delete;
 
     TVector3f GetVertex(int i) const { return Vertices[i]; }
     uint16_t GetIndex(int i) const { return Indices[i]; }
+
+    // One glBegin/glEnd per triangle; a material is applied when it changes from
+    // one triangle to the next. Triangles naming no defined material are drawn
+    // with whatever material state is current. Leaves the last material's state.
+    void Draw() const;
+    // Box of the vertices named by Indices; unchanged when IndexCount is 0.
+    void CalculateBounds();
 };
 
 class TAll3dsMesh {
@@ -72,7 +114,47 @@ class TAll3dsMesh {
     TVector3f BoundsMin = {0, 0, 0}, BoundsMax = {0, 0, 0};
     int32_t Version = 0;
     std::string TexturePath;
+    // Set by tools that read files without a GL context: readers then skip
+    // LoadTextures, so reading touches no GL at all.
+    bool NoTextures = false;
+
+    TAll3dsMesh() = default;
+    // Deletes the display list when there is one (context current), then the
+    // meshes and materials.
+    ~TAll3dsMesh();
+    TAll3dsMesh(const TAll3dsMesh&) = delete;
+    TAll3dsMesh& operator=(const TAll3dsMesh&) = delete;
+
+    // Reads FileName by its ending (".3ds", any case). Other endings load nothing.
+    // Throws when the file cannot be opened or is refused (TModelError).
+    void LoadFromFile(const std::string& fileName);
+    // The 3DS reader: reads the whole stream (or bytes) into the model, then
+    // pivots, scale, normals, bounds, transparency order, textures and Ids.
+    void Read3ds(std::istream& stream);
+    void Read3ds(std::span<const uint8_t> bytes);
+
+    // Compiles Draw into a new display list (deleting an earlier one).
+    void BuildDisplayList();
+    // The display list when there is one, else every mesh in DrawOrder.
+    void Draw() const;
 
     T3dsMesh* GetMesh(int i) const { return Meshes[i].get(); }
     T3dsMaterial* GetMaterial(int i) const { return Materials[i].get(); }
+    // Position of the first material whose name equals name ignoring ASCII case;
+    // -1 when none matches.
+    int FindMaterial(const std::string& name) const;
+
+    // One face normal per triangle written to its three corners (not averaged).
+    // Throws TModelError "Zero normalvector encountered, in mesh ..." on a
+    // degenerate triangle.
+    void CalculateNormals();
+    // Every mesh's box, and the model's box, which always contains the origin.
+    void CalculateBounds();
+    // Moves meshes with a translucent triangle behind the opaque ones in DrawOrder.
+    void SortTransparentMeshes();
+    void ApplyPivots();
+    void ApplyScale();
+
+  private:
+    void Clear();
 };

@@ -156,6 +156,10 @@ void UvSphere(MeshBuilder& b, Vec3 centre, float radius, int slices, int stacks,
                 at(i, j) = at(0, j);
                 continue;
             }
+            // Per-column poles: the top one of the first column and the bottom
+            // one of the last column would belong to no triangle.
+            if (!shareSeam && ((j == 0 && i == 0) || (j == stacks && i == slices)))
+                continue;
             at(i, j) =
                 b.Vertex(point(i, j), float(i) / float(slices), 1.0f - float(j) / float(stacks));
         }

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+void WriteImageSeeds(const std::filesystem::path& dir); // ImageSeeds.cpp
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: pendix-fuzz-seeds DIR\n");
@@ -12,5 +14,6 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir);
     // Seed writers of each reader are called here.
+    WriteImageSeeds(dir);
     return 0;
 }

@@ -6,7 +6,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
 
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
@@ -20,7 +19,7 @@ int RunReportingErrors(const std::function<int()>& body) {
     } catch (...) {
         text = "Unknown error";
     }
-    std::fprintf(stderr, "%s: %s\n", ProgramName, text.c_str());
+    // The message box writes the text to stderr as well (platform/MessageBox).
     ShowMessageBox(ProgramName, text);
     return 1;
 }

@@ -1,6 +1,6 @@
 // The program entry's steps: the settings dialog, then the main window and
-// its loop; and the top level that turns any raised error into a message box,
-// a line on stderr and exit status 1.
+// its loop; and the top level that turns any raised error into a message box
+// (which also writes it to stderr) and exit status 1.
 #pragma once
 
 #include <functional>

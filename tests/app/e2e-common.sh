@@ -38,16 +38,18 @@ start_app() {
   APP_PID=$!
 }
 
-# windows_named PATTERN: ids of the program's windows whose name matches.
+# windows_named PATTERN: ids of the program's windows whose name matches,
+# shown or not.
 windows_named() {
   xdotool search --pid "$APP_PID" --name "$1" 2>/dev/null || true
 }
 
-# wait_window PATTERN SECONDS: prints the first matching window id.
+# wait_window PATTERN SECONDS: prints the first matching window id once that
+# window is shown (keys and focus need a mapped window).
 wait_window() {
   local id=""
   for _ in $(seq $(($2 * 10))); do
-    id=$(windows_named "$1" | head -n1)
+    id=$(xdotool search --onlyvisible --pid "$APP_PID" --name "$1" 2>/dev/null | head -n1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     kill -0 "$APP_PID" 2>/dev/null || fail "program ended while waiting for '$1'"
     sleep 0.1

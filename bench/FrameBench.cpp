@@ -1,0 +1,144 @@
+// Frame benchmark: creates the main window as the program does after "Start"
+// (switches given as options instead of the dialog), runs frames back to back
+// and prints frames per second, ms per frame, ms per pass and the time from
+// the start of creation to the end of the first frame. Optionally writes the
+// last frame as a PNG. Measures; it never judges the figures.
+#include "bench/FrameBench.h"
+
+#include "app/Pendix_Configuration.h"
+#include "app/Pendix_MainForm.h"
+#include "platform/Clock.h"
+
+#include <epoxy/gl.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Frames run with per-pass timing (each pass then waits for the GPU, so these
+// frames are kept apart from the ones that give the frame rate).
+constexpr int PassTimingFrames = 50;
+
+double MillisecondsSince(uint64_t start) {
+    return double(QueryPerformanceCounter() - start) * 1000.0 / double(QueryPerformanceFrequency());
+}
+
+struct TRunFigures {
+    TFrameBenchOptions Switches;
+    int Width = 0, Height = 0;
+    int Frames = 0;
+    double Seconds = 0;
+    double StartupMilliseconds = 0;
+    std::map<std::string, double> PassMilliseconds;
+
+    double MillisecondsPerFrame() const { return Frames ? Seconds * 1000.0 / Frames : 0; }
+};
+
+// Reads the front buffer just shown (glFinish first) and writes it top row first.
+void WriteScreenshot(TWindowHandle window, const std::string& path) {
+    int width = 0, height = 0;
+    GetClientSize(window, width, height);
+    std::vector<unsigned char> pixels(std::size_t(width) * std::size_t(height) * 3);
+    glFinish();
+    glReadBuffer(GL_FRONT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glReadBuffer(GL_BACK);
+    const int stride = width * 3;
+    if (!stbi_write_png(path.c_str(), width, height, 3,
+                        pixels.data() + std::size_t(height - 1) * std::size_t(stride), -stride)) {
+        throw std::runtime_error("Cannot write the screenshot " + path);
+    }
+}
+
+TRunFigures RunOnce(const TFrameBenchOptions& options) {
+    TRunFigures figures;
+    figures.Switches = options;
+    const uint64_t creationStart = QueryPerformanceCounter();
+    TConfigForm dialog; // never shown: its boxes carry the switches
+    dialog.CheckBoxFullScreen.Checked = options.FullScreen;
+    dialog.CheckBoxShadows.Checked = options.Shadows;
+    dialog.CheckBoxReflections.Checked = options.Reflections;
+    dialog.CheckBoxGLSL.Checked = options.GLSL;
+    ConfigForm = &dialog;
+    TForm1 form;
+    form.Show();
+    form.RunOnce();
+    glFinish();
+    figures.StartupMilliseconds = MillisecondsSince(creationStart);
+    GetClientSize(form.Handle(), figures.Width, figures.Height);
+
+    const uint64_t start = QueryPerformanceCounter();
+    while (figures.Frames < options.Frames && form.RunOnce()) {
+        ++figures.Frames;
+    }
+    glFinish();
+    figures.Seconds = MillisecondsSince(start) / 1000.0;
+
+    std::map<std::string, int> passCounts;
+    PassTimer = [&](const char* pass, double ms) {
+        figures.PassMilliseconds[pass] += ms;
+        ++passCounts[pass];
+    };
+    for (int i = 0; i < PassTimingFrames && form.RunOnce(); ++i) {
+    }
+    PassTimer = nullptr;
+    for (auto& [pass, total] : figures.PassMilliseconds) {
+        total /= passCounts[pass];
+    }
+    if (!options.Screenshot.empty()) {
+        WriteScreenshot(form.Handle(), options.Screenshot);
+    }
+    ConfigForm = nullptr;
+    return figures;
+}
+
+std::string Json(const TRunFigures& f) {
+    std::ostringstream out;
+    out.precision(6);
+    const auto flag = [](bool b) { return b ? "true" : "false"; };
+    out << "{\"switches\": {\"fullscreen\": " << flag(f.Switches.FullScreen)
+        << ", \"shadows\": " << flag(f.Switches.Shadows)
+        << ", \"reflections\": " << flag(f.Switches.Reflections)
+        << ", \"glsl\": " << flag(f.Switches.GLSL) << "}, \"width\": " << f.Width
+        << ", \"height\": " << f.Height << ", \"frames\": " << f.Frames
+        << ", \"seconds\": " << f.Seconds
+        << ", \"fps\": " << (f.Seconds > 0 ? f.Frames / f.Seconds : 0)
+        << ", \"ms_per_frame\": " << f.MillisecondsPerFrame()
+        << ", \"startup_ms\": " << f.StartupMilliseconds << ", \"passes_ms\": {";
+    const char* separator = "";
+    for (const auto& [pass, ms] : f.PassMilliseconds) {
+        out << separator << "\"" << pass << "\": " << ms;
+        separator = ", ";
+    }
+    out << "}}";
+    return out.str();
+}
+
+} // namespace
+
+int RunFrameBench(const TFrameBenchOptions& options) {
+    if (!options.Compare) {
+        std::printf("%s\n", Json(RunOnce(options)).c_str());
+        return 0;
+    }
+    TFrameBenchOptions off = options, on = options;
+    off.Shadows = off.Reflections = off.GLSL = false;
+    on.Shadows = on.Reflections = on.GLSL = true;
+    on.Screenshot = off.Screenshot = "";
+    const TRunFigures offFigures = RunOnce(off);
+    on.Screenshot = options.Screenshot;
+    const TRunFigures onFigures = RunOnce(on);
+    const double ratio = offFigures.MillisecondsPerFrame() > 0
+                             ? onFigures.MillisecondsPerFrame() / offFigures.MillisecondsPerFrame()
+                             : 0;
+    std::printf("{\"all_off\": %s,\n \"all_on\": %s,\n \"frame_cost_ratio_on_to_off\": %.4f}\n",
+                Json(offFigures).c_str(), Json(onFigures).c_str(), ratio);
+    return 0;
+}

@@ -1,0 +1,18 @@
+// The frame benchmark: the real main-window creation and frame loop without
+// the settings dialog, timed from outside.
+#pragma once
+
+#include <string>
+
+struct TFrameBenchOptions {
+    bool FullScreen = false;
+    bool Shadows = true;
+    bool Reflections = true;
+    bool GLSL = true;
+    int Frames = 300;
+    bool Compare = false; // all switches off, then all on, in the same process
+    std::string Screenshot;
+};
+
+// Prints the figures as JSON on stdout; returns the exit status.
+int RunFrameBench(const TFrameBenchOptions& options);

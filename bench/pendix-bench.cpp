@@ -1,0 +1,108 @@
+// pendix-bench: measures the program. Without --physics it times the real
+// window creation and frame loop (FrameBench); with --physics it runs the
+// cradle scenarios headless (PhysicsBench). Prints JSON; exit status 1 with a
+// one-line error on bad options or a failure.
+#include "app/Pendix.h"
+#include "bench/FrameBench.h"
+#include "platform/MessageBox.h"
+#include "platform/Shell.h"
+#include "platform/Window.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#ifdef PENDIX_HAVE_PHYSICS_BENCH
+int RunPhysicsBench(int argc, char** argv);
+#endif
+
+namespace {
+
+const char* const Usage =
+    "usage: pendix-bench [--frames N] [--[no-]fullscreen] [--[no-]shadows]\n"
+    "                    [--[no-]reflections] [--[no-]glsl] [--compare] [--screenshot FILE.png]\n"
+    "       pendix-bench --physics [physics options]\n"
+    "Defaults: 300 frames, windowed 800 x 600, shadows, reflections and GLSL on.\n"
+    "--compare runs all effects off, then all on, and prints the frame cost ratio.\n";
+
+// Nothing may block on a click in a benchmark: errors go to stderr only.
+void MessageToStderr(const std::string& caption, const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+int ParseFrames(const std::string& text) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 1 || value > 10000000) {
+        throw std::invalid_argument("--frames needs a whole number from 1 to 10000000, not '" +
+                                    text + "'");
+    }
+    return int(value);
+}
+
+bool ParseSwitch(const std::string& arg, const char* name, bool& value) {
+    if (arg == std::string("--") + name) {
+        value = true;
+        return true;
+    }
+    if (arg == std::string("--no-") + name) {
+        value = false;
+        return true;
+    }
+    return false;
+}
+
+TFrameBenchOptions ParseOptions(int argc, char** argv) {
+    TFrameBenchOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--frames" && hasValue) {
+            options.Frames = ParseFrames(argv[++i]);
+        } else if (arg == "--screenshot" && hasValue) {
+            options.Screenshot = argv[++i];
+        } else if (arg == "--compare") {
+            options.Compare = true;
+        } else if (!ParseSwitch(arg, "fullscreen", options.FullScreen) &&
+                   !ParseSwitch(arg, "shadows", options.Shadows) &&
+                   !ParseSwitch(arg, "reflections", options.Reflections) &&
+                   !ParseSwitch(arg, "glsl", options.GLSL)) {
+            throw std::invalid_argument("unknown or incomplete option '" + arg + "'");
+        }
+    }
+    return options;
+}
+
+int RunPhysics(int argc, char** argv) {
+#ifdef PENDIX_HAVE_PHYSICS_BENCH
+    return RunPhysicsBench(argc, argv);
+#else
+    (void)argc;
+    (void)argv;
+    throw std::runtime_error("this build has no physics benchmark");
+#endif
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    SetMessageBoxFunction(MessageToStderr);
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--physics") {
+            return RunReportingErrors([&] { return RunPhysics(argc, argv); });
+        }
+        if (std::string(argv[i]) == "--help") {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+    }
+    const int status = RunReportingErrors([&] {
+        const TFrameBenchOptions options = ParseOptions(argc, argv);
+        PlatformInit();
+        SetWorkingFolderToData();
+        return RunFrameBench(options);
+    });
+    PlatformQuit();
+    return status;
+}

@@ -56,23 +56,49 @@ void BoxFace(MeshBuilder& b, Vec3 p0, Vec3 e1, Vec3 e2, float u0, float v0, floa
     b.Quad(a, c1, c2, c3);
 }
 
-// Axis-aligned box with its own vertices per face (flat shading, planar
-// texture coordinates of `tile` units per texture repeat).
-void Box(MeshBuilder& b, Vec3 lo, Vec3 hi, float tile) {
-    const float sx = hi.x - lo.x, sy = hi.y - lo.y, sz = hi.z - lo.z;
+// Quad a-b-c-d with its own vertices and planar texture coordinates.
+void FlatQuad(MeshBuilder& b, const Vec3 (&p)[4], const float (&uv)[4][2]) {
+    uint16_t id[4];
+    for (int k = 0; k < 4; ++k)
+        id[k] = b.Vertex(p[k], uv[k][0], uv[k][1]);
+    b.Quad(id[0], id[1], id[2], id[3]);
+}
+
+// Axis-aligned slab with a chamfered top edge: vertical sides up to
+// hi.y - chamfer, then slanted faces to a top inset by the chamfer. Every face
+// has its own vertices (flat shading); texture repeats every `tile` units.
+void ChamferedSlab(MeshBuilder& b, Vec3 lo, Vec3 hi, float chamfer, float tile) {
     const float t = 1.0f / tile;
-    BoxFace(b, V(lo.x, hi.y, hi.z), V(sx, 0, 0), V(0, 0, -sz), lo.x * t, -hi.z * t, sx * t,
-            sz * t); // top
-    BoxFace(b, V(lo.x, lo.y, lo.z), V(sx, 0, 0), V(0, 0, sz), lo.x * t, lo.z * t, sx * t,
-            sz * t); // bottom
-    BoxFace(b, V(lo.x, lo.y, hi.z), V(sx, 0, 0), V(0, sy, 0), lo.x * t, lo.y * t, sx * t,
-            sy * t); // front +z
-    BoxFace(b, V(hi.x, lo.y, lo.z), V(-sx, 0, 0), V(0, sy, 0), -hi.x * t, lo.y * t, sx * t,
-            sy * t); // back -z
-    BoxFace(b, V(hi.x, lo.y, hi.z), V(0, 0, -sz), V(0, sy, 0), -hi.z * t, lo.y * t, sz * t,
-            sy * t); // +x
-    BoxFace(b, V(lo.x, lo.y, lo.z), V(0, 0, sz), V(0, sy, 0), lo.z * t, lo.y * t, sz * t,
-            sy * t); // -x
+    auto ring = [&](float y, float inset) {
+        // Corners in the order whose edges, crossed with +y, point outward.
+        return std::vector<Vec3>{V(lo.x + inset, y, lo.z + inset), V(lo.x + inset, y, hi.z - inset),
+                                 V(hi.x - inset, y, hi.z - inset),
+                                 V(hi.x - inset, y, lo.z + inset)};
+    };
+    const std::vector<Vec3> rings[3] = {ring(lo.y, 0.0f), ring(hi.y - chamfer, 0.0f),
+                                        ring(hi.y, chamfer)};
+    for (int band = 0; band < 2; ++band)
+        for (int i = 0; i < 4; ++i) {
+            const Vec3 &a0 = rings[band][size_t(i)], &a1 = rings[band][size_t((i + 1) % 4)];
+            const Vec3 &b0 = rings[band + 1][size_t(i)], &b1 = rings[band + 1][size_t((i + 1) % 4)];
+            // u along the edge, v up the side.
+            const bool alongX = std::fabs(a1.x - a0.x) > std::fabs(a1.z - a0.z);
+            auto u = [&](const Vec3& p) { return (alongX ? p.x : p.z) * t; };
+            FlatQuad(b, {a0, a1, b1, b0},
+                     {{u(a0), a0.y * t}, {u(a1), a1.y * t}, {u(b1), b1.y * t}, {u(b0), b0.y * t}});
+        }
+    const std::vector<Vec3>& top = rings[2];
+    const std::vector<Vec3>& bottom = rings[0];
+    FlatQuad(b, {top[0], top[1], top[2], top[3]},
+             {{top[0].x * t, -top[0].z * t},
+              {top[1].x * t, -top[1].z * t},
+              {top[2].x * t, -top[2].z * t},
+              {top[3].x * t, -top[3].z * t}});
+    FlatQuad(b, {bottom[0], bottom[3], bottom[2], bottom[1]},
+             {{bottom[0].x * t, bottom[0].z * t},
+              {bottom[3].x * t, bottom[3].z * t},
+              {bottom[2].x * t, bottom[2].z * t},
+              {bottom[1].x * t, bottom[1].z * t}});
 }
 
 // Orthonormal frame around an axis direction (unit): side vectors s and t with
@@ -241,13 +267,15 @@ ModelData MakeChassisModel() {
     model.Materials.push_back(
         {"brass", {0.5f, 0.45f, 0.35f}, {1, 0.95f, 0.85f}, {1, 1, 1}, "plate.jpg"});
     const float railEnd = kOuterBallX + 3.0f; // posts stand beyond the end balls' swing
-    const float plinthTop = kFloorY + 0.6f, baseTop = plinthTop + 0.8f;
+    const float plinthTop = kFloorY + 0.8f, baseTop = plinthTop + 1.2f;
 
     MeshData& base = NewMesh(model, "base", "marble");
     {
         MeshBuilder b{base, true};
-        Box(b, V(-railEnd - 2.0f, kFloorY, -5.5f), V(railEnd + 2.0f, plinthTop, 5.5f), 8.0f);
-        Box(b, V(-railEnd - 1.5f, plinthTop, -5.0f), V(railEnd + 1.5f, baseTop, 5.0f), 8.0f);
+        ChamferedSlab(b, V(-railEnd - 2.0f, kFloorY, -5.5f), V(railEnd + 2.0f, plinthTop, 5.5f),
+                      0.15f, 8.0f);
+        ChamferedSlab(b, V(-railEnd - 1.5f, plinthTop, -5.0f), V(railEnd + 1.5f, baseTop, 5.0f),
+                      0.25f, 8.0f);
         FinishGroup(base);
     }
     MeshData& frame = NewMesh(model, "frame", "chrome");

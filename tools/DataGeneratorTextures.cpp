@@ -164,21 +164,34 @@ Image MakeChrome(int width, int height) {
 }
 
 Image MakeMarble(int width, int height) {
+    // Black marble: a deep, slightly cloudy ground with flowing white veins
+    // (a stripe pattern bent by turbulence) and thin secondary veins.
     Image img(width, height);
+    auto turbulence = [](float u, float v, int period, uint32_t seed) {
+        float sum = 0.0f, amp = 0.5f;
+        for (int o = 0; o < 5; ++o) {
+            const float f = float(period << o);
+            sum += amp * std::fabs(GradientNoise2(u * f, v * f, period << o, period << o,
+                                                  seed + uint32_t(o)));
+            amp *= 0.5f;
+        }
+        return sum;
+    };
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const float u = float(x) / float(width), v = float(y) / float(height);
-            const float t = Fbm2(u * 3.0f, v * 3.0f, 3, 3, 6, 73U);
-            const float t2 = Fbm2(u * 5.0f, v * 5.0f, 5, 5, 5, 79U);
-            const float vein =
-                std::pow(1.0f - std::fabs(std::sin(2.0f * kPi * (u + v) + 7.0f * t)), 14.0f);
+            const float t = turbulence(u, v, 2, 73U);
+            const float t2 = turbulence(u, v, 4, 79U);
+            const float cloud = Fbm2(u * 3.0f, v * 3.0f, 3, 3, 5, 89U);
+            const float stripe = 1.0f - std::fabs(std::sin(2.0f * kPi * (u + 2.0f * v) + 9.0f * t));
+            const float vein = std::pow(stripe, 24.0f) + 0.12f * std::pow(stripe, 4.0f);
             const float fine = std::pow(
-                1.0f - std::fabs(std::sin(2.0f * kPi * (2.0f * u - v) + 9.0f * t2)), 30.0f);
-            const float speck = Hash01(x, y, 0, 83U);
-            Color c{0.05f, 0.05f, 0.06f};
-            c = Add(c, Scale(Color{0.05f, 0.05f, 0.055f}, 0.5f + t2));
-            c = Add(c, Scale(Color{0.70f, 0.66f, 0.58f}, 0.6f * vein + 0.25f * fine));
-            c = Add(c, Scale(Color{1.0f, 1.0f, 1.0f}, speck > 0.996f ? 0.12f : 0.0f));
+                1.0f - std::fabs(std::sin(2.0f * kPi * (3.0f * u - v) + 12.0f * t2)), 60.0f);
+            Color c = Mix(Color{0.035f, 0.035f, 0.045f}, Color{0.11f, 0.11f, 0.12f},
+                          Clamp01(0.5f + cloud));
+            c = Add(c, Scale(Color{0.78f, 0.76f, 0.72f}, 0.75f * vein + 0.35f * fine));
+            c = Add(c,
+                    Scale(Color{1.0f, 1.0f, 1.0f}, Hash01(x, y, 0, 83U) > 0.998f ? 0.08f : 0.0f));
             SetPixel(img, x, y, c);
         }
     return img;

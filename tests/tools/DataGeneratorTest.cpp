@@ -2,6 +2,7 @@
 // outward-wound meshes, the ball's radius, the rope's length and axis, the
 // chassis rails through the rope tops, and byte-identical output between runs.
 #include "tools/DataGenerator.h"
+#include "models/gl3ds.h"
 
 #include <gtest/gtest.h>
 
@@ -210,4 +211,56 @@ TEST(DataGeneratorTest, TwoRunsWriteIdenticalFiles) {
     }
     EXPECT_EQ(files, 10);
     std::filesystem::remove_all(fresh);
+}
+
+// The generated files read back with the program's own 3DS reader: the same
+// positions in scene space, and the reader's face normals pointing outward,
+// which is what drawing with front faces culled relies on.
+TEST(DataGeneratorTest, ReaderSeesTheSceneGeometryWithOutwardNormals) {
+    const struct {
+        const char* File;
+        ModelData (*Make)();
+    } cases[] = {{"sphere.3ds", MakeSphereModel},
+                 {"rope.3ds", MakeRopeModel},
+                 {"chassis.3ds", MakeChassisModel}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const ModelData expected = c.Make();
+        TAll3dsMesh model;
+        model.NoTextures = true;
+        model.LoadFromFile((std::filesystem::path(PENDIX_TEST_DATA_DIR) / "3ds" / c.File).string());
+        ASSERT_EQ(model.MeshCount, int(expected.Meshes.size()));
+        for (int i = 0; i < model.MeshCount; ++i) {
+            const T3dsMesh& read = *model.GetMesh(i);
+            const MeshData& want = expected.Meshes[size_t(i)];
+            SCOPED_TRACE(want.Name);
+            EXPECT_EQ(read.Name, want.Name);
+            ASSERT_EQ(read.VertexCount, int(want.Vertices.size()));
+            ASSERT_EQ(read.IndexCount, int(want.Indices.size()));
+            for (size_t v = 0; v < want.Vertices.size(); ++v) {
+                EXPECT_FLOAT_EQ(read.Vertices[v].x, want.Vertices[v].x);
+                EXPECT_FLOAT_EQ(read.Vertices[v].y, want.Vertices[v].y);
+                EXPECT_FLOAT_EQ(read.Vertices[v].z, want.Vertices[v].z);
+            }
+            // Each vertex keeps the normal of the last triangle using it; that
+            // triangle's outward normal in scene space must be the same.
+            std::vector<Vec3> outward(want.Vertices.size(), Vec3{0, 0, 0});
+            for (size_t t = 0; t < want.Indices.size(); t += 3) {
+                const Vec3 &a = want.Vertices[want.Indices[t]],
+                           &b = want.Vertices[want.Indices[t + 1]],
+                           &d = want.Vertices[want.Indices[t + 2]];
+                const Vec3 e{b.x - a.x, b.y - a.y, b.z - a.z}, f{d.x - a.x, d.y - a.y, d.z - a.z};
+                Vec3 n{e.y * f.z - e.z * f.y, e.z * f.x - e.x * f.z, e.x * f.y - e.y * f.x};
+                const float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+                n = {n.x / len, n.y / len, n.z / len};
+                for (int k = 0; k < 3; ++k)
+                    outward[want.Indices[t + size_t(k)]] = n;
+            }
+            for (size_t v = 0; v < want.Vertices.size(); ++v) {
+                const TVector3f& n = read.Normals[v];
+                const float dot = n.x * outward[v].x + n.y * outward[v].y + n.z * outward[v].z;
+                EXPECT_GT(dot, 0.9999f) << "vertex " << v;
+            }
+        }
+    }
 }

@@ -8,6 +8,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 const char* const ProgramName = "Pendix";
 const char* const CreditLine = "by the Pendix team";
 const char* const WebAddress = "https://pendix.example.org";
@@ -22,9 +24,10 @@ namespace {
 
 // The face colour of buttons (light grey) and the dialog's fonts in pixels.
 constexpr float FaceRed = 240 / 255.0f, FaceGreen = 240 / 255.0f, FaceBlue = 240 / 255.0f;
-constexpr float DialogFontSize = 13.0f;
-constexpr float NoteFontSize = 10.0f;
-constexpr std::size_t DialogFont = 0, NoteFont = 1;
+// Narrow faces stand in for the small bitmap fonts the layout was made for.
+const TDialogFont DialogFont{12.0f, true};
+const TDialogFont NoteFont{9.0f, true};
+constexpr std::size_t NoteFontIndex = 1;
 
 ImVec2 At(const TBounds& group, const TBounds& control) {
     return ImVec2(float(group.Left + control.Left), float(group.Top + control.Top));
@@ -72,7 +75,7 @@ void TConfigForm::Label2Click() {
 }
 
 int TConfigForm::ShowModal() {
-    TDialogWindow window(Caption, ClientWidth, ClientHeight, {DialogFontSize, NoteFontSize});
+    TDialogWindow window(Caption, ClientWidth, ClientHeight, {DialogFont, NoteFont});
     ApplyDialogStyle();
     ModalResult = 0;
     TFormEvents events;
@@ -145,23 +148,48 @@ void TConfigForm::DrawCheckBox(TCheckBox& box) {
     ImGui::Checkbox(box.Caption.c_str(), &box.Checked);
 }
 
-// Read-only, borderless, wrapped inside the note's own rectangle (ImGui's
-// multi-line text box does not wrap).
+// Read-only and borderless. The stored lines flow as one wrapped paragraph
+// (ImGui's multi-line text box does not wrap), using the room down to the
+// next control: the narrow stand-in font still needs more width than the
+// original bitmap font.
 void TConfigForm::DrawMemo(const TMemo& memo) {
-    ImGui::SetCursorPos(At(GroupBox1.Bounds, memo.Bounds));
-    ImGui::PushFont(ImGui::GetIO().Fonts->Fonts[int(NoteFont)]);
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
-    const std::string id = "##memo" + std::to_string(memo.Bounds.Top);
-    ImGui::BeginChild(id.c_str(), ImVec2(float(memo.Bounds.Width), float(memo.Bounds.Height)),
-                      false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoInputs);
-    ImGui::PushTextWrapPos(float(memo.Bounds.Width));
+    std::string text;
     for (const std::string& line : memo.Lines) {
-        ImGui::TextUnformatted(line.c_str());
+        const bool needsBlank = !text.empty() && text.back() != ' ';
+        text += (needsBlank ? " " : "") + line;
     }
+    ImGui::SetCursorPos(At(GroupBox1.Bounds, memo.Bounds));
+    ImGui::PushFont(ImGui::GetIO().Fonts->Fonts[int(NoteFontIndex)]);
+    const std::string id = "##memo" + std::to_string(memo.Bounds.Top);
+    const float height = float(std::max(memo.Bounds.Height, RoomBelow(memo.Bounds)));
+    ImGui::BeginChild(id.c_str(), ImVec2(float(memo.Bounds.Width), height), false,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoInputs);
+    ImGui::PushTextWrapPos(float(memo.Bounds.Width));
+    ImGui::TextUnformatted(text.c_str());
     ImGui::PopTextWrapPos();
     ImGui::EndChild();
-    ImGui::PopStyleVar();
     ImGui::PopFont();
+}
+
+// Pixels from a control's top down to the next control below it in the group.
+int TConfigForm::RoomBelow(const TBounds& bounds) const {
+    const TBounds* below[] = {&CheckBoxFullScreen.Bounds,
+                              &CheckBoxShadows.Bounds,
+                              &CheckBoxReflections.Bounds,
+                              &CheckBoxGLSL.Bounds,
+                              &Memo1.Bounds,
+                              &Memo2.Bounds,
+                              &Memo3.Bounds,
+                              &Label1.Bounds,
+                              &Label2.Bounds,
+                              &Start.Bounds};
+    int room = GroupBox1.Bounds.Height - bounds.Top;
+    for (const TBounds* other : below) {
+        if (other->Top > bounds.Top) {
+            room = std::min(room, other->Top - bounds.Top);
+        }
+    }
+    return room;
 }
 
 void TConfigForm::DrawLabel(TLabel& label) {

@@ -99,6 +99,7 @@ class TConfigForm {
     void DrawMemo(const TMemo& memo);
     void DrawLabel(TLabel& label);
     void DrawGroupFrame();
+    int RoomBelow(const TBounds& bounds) const;
 };
 
 // The one dialog, created by the program entry and read by the main window.

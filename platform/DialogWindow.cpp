@@ -11,24 +11,28 @@
 
 namespace {
 
-const char* const DialogFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const FontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const CondensedFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf";
 
-ImFont* AddDialogFont(float pixelSize) {
+// Condensed when asked for and installed, else the normal face, else ImGui's
+// own font. ImGui asserts (aborts) on a missing font file, so look first.
+ImFont* AddDialogFont(const TDialogFont& font) {
     ImGuiIO& io = ImGui::GetIO();
     std::error_code error;
-    // ImGui asserts (aborts) on a missing font file, so look first.
-    if (std::filesystem::is_regular_file(DialogFontFile, error)) {
-        return io.Fonts->AddFontFromFileTTF(DialogFontFile, pixelSize);
+    for (const char* file : {font.Condensed ? CondensedFontFile : FontFile, FontFile}) {
+        if (std::filesystem::is_regular_file(file, error)) {
+            return io.Fonts->AddFontFromFileTTF(file, font.PixelSize);
+        }
     }
     ImFontConfig config;
-    config.SizePixels = pixelSize;
+    config.SizePixels = font.PixelSize;
     return io.Fonts->AddFontDefault(&config);
 }
 
 } // namespace
 
 TDialogWindow::TDialogWindow(const std::string& caption, int clientWidth, int clientHeight,
-                             const std::vector<float>& fontPixelSizes) {
+                             const std::vector<TDialogFont>& fonts) {
     TWindowParams params;
     params.Caption = caption;
     params.ClientWidth = clientWidth;
@@ -48,8 +52,8 @@ TDialogWindow::TDialogWindow(const std::string& caption, int clientWidth, int cl
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr; // the dialog keeps no state on disk
-    for (float size : fontPixelSizes) {
-        Fonts.push_back(AddDialogFont(size));
+    for (const TDialogFont& font : fonts) {
+        Fonts.push_back(AddDialogFont(font));
     }
     ImGui_ImplSDL2_InitForOpenGL(Window, Context);
     ImGui_ImplOpenGL2_Init();

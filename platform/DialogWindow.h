@@ -11,12 +11,18 @@
 
 struct ImFont;
 
+// A font of the dialog: DejaVu Sans (condensed or normal) at a pixel size.
+struct TDialogFont {
+    float PixelSize = 13.0f;
+    bool Condensed = false;
+};
+
 class TDialogWindow {
   public:
-    // FontPixelSizes: the fonts the dialog uses (DejaVu Sans at these sizes, or
-    // ImGui's built-in font when DejaVu is not installed); the first is the default.
+    // fonts: those the dialog uses, the first being the default; ImGui's
+    // built-in font stands in when DejaVu is not installed.
     TDialogWindow(const std::string& caption, int clientWidth, int clientHeight,
-                  const std::vector<float>& fontPixelSizes);
+                  const std::vector<TDialogFont>& fonts);
     ~TDialogWindow();
     TDialogWindow(const TDialogWindow&) = delete;
     TDialogWindow& operator=(const TDialogWindow&) = delete;

@@ -42,8 +42,8 @@ Color ChromeBall(float nx, float ny) {
                         : Mix(horizon, floor, Smoothstep(0.0f, 0.35f, -up));
     const float lx = -0.45f, ly = -0.6f, lz = 0.66f;
     const float rx = 2.0f * nz * nx, rz = 2.0f * nz * nz - 1.0f;
-    const float spec = std::pow(std::max(0.0f, rx * lx + ry * ly + rz * lz), 60.0f);
-    c = Add(c, Scale(Color{1.0f, 1.0f, 1.0f}, 1.2f * spec));
+    const float highlight = std::pow(std::max(0.0f, rx * lx + ry * ly + rz * lz), 60.0f);
+    c = Add(c, Scale(Color{1.0f, 1.0f, 1.0f}, 1.2f * highlight));
     // Darken the rim a little (Fresnel-free but rounder).
     return Scale(c, 0.75f + 0.25f * nz);
 }

@@ -1,0 +1,366 @@
+// pendix-bench --physics: runs the cradle built by the real code, without a
+// window or GL, through the release scenarios and prints their figures as one
+// JSON object (how much of an impact crosses the row, what the middle balls
+// and the released ball keep, energy kept, joint separation, cost of one
+// update). Measures only; asserts nothing.
+#include "math/VectorMath.h"
+#include "models/gl3ds.h"
+#include "physics/Cradle.h"
+#include "physics/Grabbing.h"
+#include "physics/Newton.h"
+#include "physics/glPrimitives.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+int RunPhysicsBench(int argc, char** argv);
+
+namespace {
+
+constexpr float Step = 0.012f;   // one NewtonUpdate, as the frame loop calls it
+constexpr float Gravity = 10.0f; // as ApplyGravity applies it
+constexpr float Pi = 3.14159265358979f;
+
+// ---- models built in memory: a sphere of radius 2, a rope 12 long along x -----
+
+std::unique_ptr<TAll3dsMesh> ModelOf(std::vector<TVector3f> vertices) {
+    auto model = std::make_unique<TAll3dsMesh>();
+    auto mesh = std::make_unique<T3dsMesh>();
+    mesh->VertexCount = int(vertices.size());
+    mesh->Vertices = std::move(vertices);
+    model->Meshes.push_back(std::move(mesh));
+    model->MeshCount = 1;
+    return model;
+}
+
+std::unique_ptr<TAll3dsMesh> SphereModel() {
+    std::vector<TVector3f> v = {{0, 2, 0}, {0, -2, 0}};
+    for (int stack = 1; stack < 12; ++stack)
+        for (int slice = 0; slice < 24; ++slice) {
+            float theta = Pi * float(stack) / 12, phi = 2 * Pi * float(slice) / 24;
+            v.push_back({2 * std::sin(theta) * std::cos(phi), 2 * std::cos(theta),
+                         2 * std::sin(theta) * std::sin(phi)});
+        }
+    return ModelOf(v);
+}
+
+std::unique_ptr<TAll3dsMesh> RopeModel() {
+    std::vector<TVector3f> v;
+    for (float x : {-6.0f, 6.0f})
+        for (int slice = 0; slice < 8; ++slice) {
+            float phi = 2 * Pi * float(slice) / 8;
+            v.push_back({x, 0.05f * std::cos(phi), 0.05f * std::sin(phi)});
+        }
+    return ModelOf(v);
+}
+
+// ---- a cradle in its own world ------------------------------------------------------
+
+struct TPivot {
+    const NewtonBody* Child;
+    const NewtonBody* Parent; // null: fixed in the world
+    TVector3f InChild, InParent;
+};
+
+struct TScene {
+    std::unique_ptr<TAll3dsMesh> Ball = SphereModel(), Rope = RopeModel();
+    TNewtonPrimitiveManager Primitives;
+    TCradle Cradle;
+    std::vector<TPivot> Pivots;
+    std::vector<const NewtonBody*> Bodies; // balls and ropes
+    std::vector<float> RestY;
+    float Time = 0;
+
+    explicit TScene(float spacing) {
+        Cradle.World = NewtonCreate(nullptr, nullptr);
+        NewtonSetMinimumFrameRate(Cradle.World, 120);
+        Cradle.BallModel = Ball.get();
+        Cradle.RopeModel = Rope.get();
+        Cradle.PrimitiveManager = &Primitives;
+        for (int i = 0; i < 5; ++i)
+            CreateCradleElement(Cradle, Vector3f(spacing * float(i - 2), 4, 0));
+        int id = NewtonMaterialGetDefaultGroupID(Cradle.World);
+        NewtonMaterialSetDefaultElasticity(Cradle.World, id, id, 1.0f);
+        for (int i = 0; i < 5; ++i)
+            RecordJoints(i, spacing * float(i - 2));
+    }
+    ~TScene() { NewtonDestroy(Cradle.World); }
+    TScene(const TScene&) = delete;
+    TScene& operator=(const TScene&) = delete;
+
+    // The joints of element i as built: rope tops on the anchor, ball centre on both ropes.
+    void RecordJoints(int i, float x) {
+        const NewtonBody* ball = Cradle.Balls[size_t(i)]->Body;
+        for (int r = 0; r < 2; ++r) {
+            const NewtonBody* rope = Cradle.Ropes[size_t(2 * i + r)]->Body;
+            TVector3f top = Vector3f(x, 4, r == 0 ? 3.0f : -3.0f);
+            TVector3f centre = Vector3f(x, -8, 0);
+            Pivots.push_back({rope, nullptr, Local(rope, top), top});
+            Pivots.push_back({ball, rope, Local(ball, centre), Local(rope, centre)});
+            Bodies.push_back(rope);
+        }
+        Bodies.push_back(ball);
+    }
+
+    static TVector3f Local(const NewtonBody* body, const TVector3f& p) {
+        TMatrix4f m;
+        NewtonBodyGetMatrix(body, m);
+        return MatrixInverseTransformPoint(m, p);
+    }
+
+    const NewtonBody* BallBody(int i) const { return Cradle.Balls[size_t(i)]->Body; }
+};
+
+TVector3f Position(const NewtonBody* body) {
+    TMatrix4f m;
+    NewtonBodyGetMatrix(body, m);
+    return Vector3f(m[12], m[13], m[14]);
+}
+
+TVector3f Velocity(const NewtonBody* body) {
+    TVector3f v;
+    NewtonBodyGetVelocity(body, v);
+    return v;
+}
+
+float Length(const TVector3f& v) {
+    return std::sqrt(VectorDot(v, v));
+}
+
+TVector3f Minus(const TVector3f& a, const TVector3f& b) {
+    return Vector3f(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
+float Energy(const TScene& scene) {
+    float e = 0;
+    for (size_t i = 0; i < scene.Bodies.size(); ++i) {
+        const NewtonBody* body = scene.Bodies[i];
+        float m, ixx, iyy, izz;
+        NewtonBodyGetMassMatrix(body, &m, &ixx, &iyy, &izz);
+        TVector3f v = Velocity(body), w;
+        NewtonBodyGetOmega(body, w);
+        e += 0.5f * m * VectorDot(v, v) +
+             0.5f * (ixx * w.x * w.x + iyy * w.y * w.y + izz * w.z * w.z) +
+             m * Gravity * (Position(body).y - scene.RestY[i]);
+    }
+    return e;
+}
+
+// ---- measuring ------------------------------------------------------------------------
+
+struct TMeter {
+    std::vector<double> UpdateMicroseconds;
+    float JointDrift = 0;
+
+    void Update(TScene& scene) {
+        auto start = std::chrono::steady_clock::now();
+        NewtonUpdate(scene.Cradle.World, Step);
+        auto end = std::chrono::steady_clock::now();
+        UpdateMicroseconds.push_back(
+            std::chrono::duration<double, std::micro>(end - start).count());
+        scene.Time += Step;
+        for (const TPivot& p : scene.Pivots) {
+            TMatrix4f mc;
+            NewtonBodyGetMatrix(p.Child, mc);
+            TVector3f a = MatrixTransformPoint(mc, p.InChild);
+            TVector3f b = p.InParent;
+            if (p.Parent) {
+                TMatrix4f mp;
+                NewtonBodyGetMatrix(p.Parent, mp);
+                b = MatrixTransformPoint(mp, p.InParent);
+            }
+            JointDrift = std::max(JointDrift, Length(Minus(a, b)));
+        }
+    }
+
+    void Run(TScene& scene, float seconds) {
+        for (int n = int(std::lround(seconds / Step)); n > 0; --n)
+            Update(scene);
+    }
+
+    double MedianMicroseconds() {
+        std::vector<double> t = UpdateMicroseconds;
+        if (t.empty())
+            return 0;
+        std::nth_element(t.begin(), t.begin() + long(t.size() / 2), t.end());
+        return t[t.size() / 2];
+    }
+};
+
+// Turns the ball and its two ropes about the line through the rope tops
+// (parallel to z through the anchor), keeping the ball upright.
+void SwingOut(TScene& scene, int element, float degrees) {
+    float a = degrees * Pi / 180, c = std::cos(a), s = std::sin(a);
+    TVector3f axisPoint = Position(scene.BallBody(element));
+    axisPoint.y += 12;
+    auto turn = [&](const NewtonBody* body, bool rotate) {
+        TMatrix4f m;
+        NewtonBodyGetMatrix(body, m);
+        if (rotate)
+            for (int col = 0; col < 3; ++col) {
+                float x = m[4 * col], y = m[4 * col + 1];
+                m[4 * col] = c * x - s * y;
+                m[4 * col + 1] = s * x + c * y;
+            }
+        float x = m[12] - axisPoint.x, y = m[13] - axisPoint.y;
+        m[12] = axisPoint.x + c * x - s * y;
+        m[13] = axisPoint.y + s * x + c * y;
+        NewtonBodySetMatrix(body, m);
+    };
+    turn(scene.Cradle.Ropes[size_t(2 * element)]->Body, true);
+    turn(scene.Cradle.Ropes[size_t(2 * element + 1)]->Body, true);
+    turn(scene.BallBody(element), false);
+}
+
+// Settles the cradle for 1 s and records the rest heights.
+void Settle(TScene& scene, TMeter& meter) {
+    meter.Run(scene, 1.0f);
+    scene.RestY.clear();
+    for (const NewtonBody* body : scene.Bodies)
+        scene.RestY.push_back(Position(body).y);
+}
+
+struct TImpact {
+    float VIn = 0, T = 0, S = 0, R = 0;
+    float TimeOfContact = -1;
+};
+
+// Runs until the first impact of `striker` on its neighbour `struck`, then
+// 0.5 s more, and measures the transfer to ball `far` (moving with sign dir).
+TImpact MeasureImpact(TScene& scene, TMeter& meter, int striker, int struck, int far) {
+    TImpact r;
+    const NewtonBody* a = scene.BallBody(striker);
+    const NewtonBody* b = scene.BallBody(struck);
+    float vMax = 0;
+    for (int n = 0; n < 2000 && r.TimeOfContact < 0; ++n) {
+        meter.Update(scene);
+        float v = Length(Velocity(a));
+        vMax = std::max(vMax, v);
+        bool near = Length(Minus(Position(a), Position(b))) < 4.1f;
+        if (near && vMax > 0.1f && v < 0.5f * vMax)
+            r.TimeOfContact = scene.Time;
+        else
+            r.VIn = vMax;
+    }
+    if (r.TimeOfContact < 0 || r.VIn <= 0)
+        return r;
+    while (scene.Time < r.TimeOfContact + 0.5f) {
+        meter.Update(scene);
+        r.T = std::max(r.T, std::fabs(Velocity(scene.BallBody(far)).x) / r.VIn);
+        if (scene.Time < r.TimeOfContact + 0.1f)
+            continue;
+        for (int i = 0; i < 5; ++i) {
+            float v = Length(Velocity(scene.BallBody(i))) / r.VIn;
+            if (i == striker)
+                r.R = std::max(r.R, v);
+            else if (i != far)
+                r.S = std::max(r.S, v);
+        }
+    }
+    return r;
+}
+
+struct TOneBall {
+    TImpact Impact;
+    float E10 = 0, E60 = 0;
+};
+
+TOneBall OneBall(float spacing, TMeter& meter) {
+    TScene scene(spacing);
+    Settle(scene, meter);
+    SwingOut(scene, 0, -30);
+    float e0 = Energy(scene);
+    float released = scene.Time;
+    TOneBall r;
+    if (spacing <= 4.0f)
+        r.Impact = MeasureImpact(scene, meter, 0, 1, 4);
+    meter.Run(scene, released + 10 - scene.Time);
+    r.E10 = Energy(scene) / e0;
+    meter.Run(scene, released + 60 - scene.Time);
+    r.E60 = Energy(scene) / e0;
+    return r;
+}
+
+struct TTwoBalls {
+    std::vector<int> Leaving;
+    float Speeds[5] = {};
+};
+
+TTwoBalls TwoBalls(TMeter& meter) {
+    TScene scene(4);
+    Settle(scene, meter);
+    SwingOut(scene, 0, -30);
+    SwingOut(scene, 1, -30);
+    TImpact impact = MeasureImpact(scene, meter, 1, 2, 4);
+    TTwoBalls r;
+    if (impact.VIn <= 0)
+        return r;
+    meter.Run(scene, impact.TimeOfContact + 0.3f - scene.Time);
+    for (int i = 0; i < 5; ++i) {
+        r.Speeds[i] = Velocity(scene.BallBody(i)).x / impact.VIn;
+        if (r.Speeds[i] > 0.5f && Position(scene.BallBody(i)).x > 4.0f * float(i - 2))
+            r.Leaving.push_back(i);
+    }
+    return r;
+}
+
+struct TDrag {
+    float Drift = 0, T = 0;
+};
+
+// Pulls ball 0 towards x = -16 as a mouse held there would, for 2 s, then lets go.
+TDrag Drag(TMeter& meter) {
+    TScene scene(4);
+    Settle(scene, meter);
+    const NewtonBody* ball = scene.BallBody(0);
+    GrabLocalPoint = Vector3f(0, 0, 0);
+    NewtonBodySetForceAndTorqueCallback(ball, ApplyDragForce);
+    NewtonBodySetAutoFreeze(ball, 0);
+    NewtonWorldUnfreezeBody(scene.Cradle.World, ball);
+    TMeter dragMeter;
+    while (scene.Time < 3.0f) {
+        DragVector = Vector3f(0.1f * (-16 - Position(ball).x), 0, 0);
+        dragMeter.Update(scene);
+    }
+    NewtonWorldUnfreezeBody(scene.Cradle.World, ball);
+    NewtonBodySetAutoFreeze(ball, 1);
+    NewtonBodySetForceAndTorqueCallback(ball, ApplyGravity);
+    DragVector = Vector3f(0, 0, 0);
+    TDrag r;
+    r.Drift = dragMeter.JointDrift;
+    r.T = MeasureImpact(scene, meter, 0, 1, 4).T;
+    meter.JointDrift = std::max(meter.JointDrift, dragMeter.JointDrift);
+    meter.UpdateMicroseconds.insert(meter.UpdateMicroseconds.end(),
+                                    dragMeter.UpdateMicroseconds.begin(),
+                                    dragMeter.UpdateMicroseconds.end());
+    return r;
+}
+
+} // namespace
+
+int RunPhysicsBench(int, char**) {
+    TMeter meter;
+    TOneBall one = OneBall(4, meter);
+    TOneBall reference = OneBall(5, meter);
+    TTwoBalls two = TwoBalls(meter);
+    TDrag drag = Drag(meter);
+    std::string leaving;
+    for (size_t i = 0; i < two.Leaving.size(); ++i)
+        leaving += (i ? ", " : "") + std::to_string(two.Leaving[i]);
+    std::printf("{\"one_ball\": {\"v_in\": %.4f, \"T\": %.4f, \"S\": %.4f, \"R\": %.4f, "
+                "\"E10\": %.4f, \"E60\": %.4f, \"E60_ref\": %.4f},\n",
+                one.Impact.VIn, one.Impact.T, one.Impact.S, one.Impact.R, one.E10, one.E60,
+                reference.E60);
+    std::printf(
+        " \"two_balls\": {\"leaving\": [%s], \"speeds\": [%.4f, %.4f, %.4f, %.4f, %.4f]},\n",
+        leaving.c_str(), two.Speeds[0], two.Speeds[1], two.Speeds[2], two.Speeds[3], two.Speeds[4]);
+    std::printf(" \"drag\": {\"drift\": %.5f, \"T\": %.4f},\n", drag.Drift, drag.T);
+    std::printf(" \"joint_drift\": %.5f,\n \"us_per_update\": %.1f}\n", meter.JointDrift,
+                meter.MedianMicroseconds());
+    return 0;
+}

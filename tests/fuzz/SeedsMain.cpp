@@ -5,6 +5,7 @@
 #include <string>
 
 void WriteImageSeeds(const std::filesystem::path& dir); // ImageSeeds.cpp
+void WriteModelSeeds(const std::filesystem::path& dir); // ModelSeeds.cpp
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     // Seed writers of each reader are called here.
     WriteImageSeeds(dir);
+    WriteModelSeeds(dir);
     return 0;
 }

@@ -4,15 +4,24 @@
 #include "app/Pendix_Configuration.h"
 
 #include "platform/DialogWindow.h"
+#include "platform/Resources.h"
 #include "platform/Shell.h"
+#include "textures/Textures.h"
 
+#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
 
 const char* const ProgramName = "Pendix";
 const char* const CreditLine = "by the Pendix team";
 const char* const WebAddress = "https://pendix.example.org";
+
+const char* const BannerResourceName = "BANNER";
+const char* const BannerResourceType = "JPEG";
 
 TConfigForm* ConfigForm = nullptr;
 
@@ -47,6 +56,28 @@ void ApplyDialogStyle() {
     style.Colors[ImGuiCol_Text] = ImVec4(0, 0, 0, 1);
 }
 
+// The picture as a texture of the dialog's own context, deleted with the
+// holder while that context is still current.
+struct TPictureTexture {
+    GLuint Name = 0;
+    explicit TPictureTexture(const TImage& image) {
+        if (image.RGB.empty()) {
+            return;
+        }
+        glGenTextures(1, &Name);
+        glBindTexture(GL_TEXTURE_2D, Name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image.PictureWidth, image.PictureHeight, 0, GL_RGB,
+                     GL_UNSIGNED_BYTE, image.RGB.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    ~TPictureTexture() { glDeleteTextures(1, &Name); }
+    TPictureTexture(const TPictureTexture&) = delete;
+    TPictureTexture& operator=(const TPictureTexture&) = delete;
+};
+
 } // namespace
 
 TConfigForm::TConfigForm()
@@ -70,13 +101,38 @@ TConfigForm::TConfigForm()
       Image1{{0, 0, 86, 263}, 0, 0, {}}, Start{{198, 228, 75, 25}, "Start", ModalResultStart, true},
       Label1{{8, 224, 127, 13}, CreditLine, false}, Label2{{16, 240, 112, 13}, WebAddress, true} {}
 
+void TConfigForm::LoadPicture() {
+    const TResource jpeg = FindResourceData(BannerResourceName, BannerResourceType);
+    const TDecodeResult decoded =
+        DecodeJPG(std::span<const std::uint8_t>(jpeg.Data, jpeg.Size), BannerResourceName);
+    const TDecodedImage& image = decoded.Image;
+    const std::size_t channels = image.PixelFormat == GL_RGBA ? 4 : 3;
+    const std::size_t pixels = std::size_t(image.Width) * std::size_t(image.Height);
+    if (!decoded.Ok || image.Pixels.size() != pixels * channels) {
+        throw std::runtime_error(std::string("Cannot decode the picture ") + BannerResourceName +
+                                 (decoded.Refusal.Text.empty() ? "" : ": ") + decoded.Refusal.Text);
+    }
+    Image1.PictureWidth = image.Width;
+    Image1.PictureHeight = image.Height;
+    Image1.RGB.resize(pixels * 3);
+    for (std::size_t i = 0; i < pixels; ++i) { // keep the colour, drop any alpha
+        std::copy_n(&image.Pixels[i * channels], 3, &Image1.RGB[i * 3]);
+    }
+    Image1.Bounds.Width = Image1.PictureWidth; // sized to the picture
+    Image1.Bounds.Height = Image1.PictureHeight;
+}
+
 void TConfigForm::Label2Click() {
     OpenURL(Label2.Caption);
 }
 
 int TConfigForm::ShowModal() {
+    if (Image1.RGB.empty()) {
+        LoadPicture();
+    }
     TDialogWindow window(Caption, ClientWidth, ClientHeight, {DialogFont, NoteFont});
     ApplyDialogStyle();
+    const TPictureTexture picture(Image1);
     ModalResult = 0;
     TFormEvents events;
     events.KeyPress = [this](char key) {
@@ -92,7 +148,7 @@ int TConfigForm::ShowModal() {
     window.Show();
     while (ModalResult == 0) {
         window.BeginFrame();
-        DrawControls();
+        DrawControls(picture.Name);
         window.EndFrame(FaceRed, FaceGreen, FaceBlue);
         window.PumpEvents(events, 50);
     }
@@ -101,13 +157,20 @@ int TConfigForm::ShowModal() {
 
 // One borderless ImGui window covering the client area; controls at their
 // designed pixel positions.
-void TConfigForm::DrawControls() {
+void TConfigForm::DrawControls(unsigned pictureTexture) {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(float(ClientWidth), float(ClientHeight)));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_NoBringToFrontOnFocus;
     ImGui::Begin("##configuration", nullptr, flags);
+    if (pictureTexture) {
+        // Rows are stored bottom first: flip the picture's v coordinate.
+        ImGui::SetCursorPos(ImVec2(float(Image1.Bounds.Left), float(Image1.Bounds.Top)));
+        ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(pictureTexture)),
+                     ImVec2(float(Image1.Bounds.Width), float(Image1.Bounds.Height)), ImVec2(0, 1),
+                     ImVec2(1, 0));
+    }
     DrawGroupFrame();
     DrawCheckBox(CheckBoxFullScreen);
     DrawCheckBox(CheckBoxShadows);

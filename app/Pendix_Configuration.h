@@ -33,13 +33,18 @@ struct TMemo {
     std::vector<std::string> Lines;
 };
 
-// The banner picture: RGB pixels decoded from its JPEG resource when shown.
+// The banner picture: RGB pixels (bottom row first, as GL takes them) decoded
+// from its JPEG resource by LoadPicture.
 struct TImage {
     TBounds Bounds;
     int PictureWidth = 0;
     int PictureHeight = 0;
     std::vector<unsigned char> RGB;
 };
+
+// Name and type of the banner among the program's resources.
+extern const char* const BannerResourceName;
+extern const char* const BannerResourceType;
 
 struct TButton {
     TBounds Bounds;
@@ -85,6 +90,10 @@ class TConfigForm {
     TLabel Label1;
     TLabel Label2;
 
+    // Decodes the banner resource into Image1 and sizes Image1 to it. Raises
+    // an error naming the resource when it is missing or cannot be decoded.
+    void LoadPicture();
+
     // Opens the web address shown by Label2 in the desktop's browser.
     void Label2Click();
 
@@ -94,7 +103,7 @@ class TConfigForm {
 
   private:
     int ModalResult = 0;
-    void DrawControls();
+    void DrawControls(unsigned pictureTexture);
     void DrawCheckBox(TCheckBox& box);
     void DrawMemo(const TMemo& memo);
     void DrawLabel(TLabel& label);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,28 @@ TEST(ConfigForm, BoxesCanBeSetWithoutShowing) {
     EXPECT_FALSE(form.CheckBoxGLSL.Checked);
     EXPECT_TRUE(form.CheckBoxShadows.Checked);
     EXPECT_TRUE(form.CheckBoxReflections.Checked);
+}
+
+} // namespace
+
+namespace {
+
+// The banner is built into the program at build time and decoded without GL.
+TEST(ConfigForm, PictureIsTheEmbeddedBanner) {
+    TConfigForm form;
+    EXPECT_TRUE(form.Image1.RGB.empty()); // nothing decoded until asked
+    form.LoadPicture();
+    EXPECT_EQ(form.Image1.PictureWidth, 86);
+    EXPECT_EQ(form.Image1.PictureHeight, 263);
+    ExpectBounds(form.Image1.Bounds, 0, 0, 86, 263);
+    ASSERT_EQ(form.Image1.RGB.size(), std::size_t(86 * 263 * 3));
+    // A drawn picture, not a flat fill: many distinct colours.
+    std::set<int> colours;
+    for (std::size_t i = 0; i + 2 < form.Image1.RGB.size(); i += 3) {
+        colours.insert(form.Image1.RGB[i] << 16 | form.Image1.RGB[i + 1] << 8 |
+                       form.Image1.RGB[i + 2]);
+    }
+    EXPECT_GT(colours.size(), 100u);
 }
 
 } // namespace

@@ -228,11 +228,14 @@ void Settle(TScene& scene, TMeter& meter) {
 struct TImpact {
     float VIn = 0, T = 0, S = 0, R = 0;
     float TimeOfContact = -1;
+    float FirstSpeeds[5] = {}; // v_x of largest size per ball, up to the end of the window
 };
 
 // Runs until the first impact of `striker` on its neighbour `struck`, then
-// 0.5 s more, and measures the transfer to ball `far` (moving with sign dir).
-TImpact MeasureImpact(TScene& scene, TMeter& meter, int striker, int struck, int far) {
+// `window` seconds more, and measures the transfer to ball `far`: T within the
+// whole window, S and R from 0.1 s after the contact on.
+TImpact MeasureImpact(TScene& scene, TMeter& meter, int striker, int struck, int far,
+                      float window = 0.5f) {
     TImpact r;
     const NewtonBody* a = scene.BallBody(striker);
     const NewtonBody* b = scene.BallBody(struck);
@@ -249,9 +252,14 @@ TImpact MeasureImpact(TScene& scene, TMeter& meter, int striker, int struck, int
     }
     if (r.TimeOfContact < 0 || r.VIn <= 0)
         return r;
-    while (scene.Time < r.TimeOfContact + 0.5f) {
+    while (scene.Time < r.TimeOfContact + window) {
         meter.Update(scene);
         r.T = std::max(r.T, std::fabs(Velocity(scene.BallBody(far)).x) / r.VIn);
+        for (int i = 0; i < 5; ++i) {
+            float vx = Velocity(scene.BallBody(i)).x;
+            if (std::fabs(vx) > std::fabs(r.FirstSpeeds[i]))
+                r.FirstSpeeds[i] = vx;
+        }
         if (scene.Time < r.TimeOfContact + 0.1f)
             continue;
         for (int i = 0; i < 5; ++i) {
@@ -291,21 +299,24 @@ struct TTwoBalls {
     float Speeds[5] = {};
 };
 
+// Balls 0 and 1 released together. Speeds: each ball's v_x of largest size
+// within 0.3 s after the first contact; leaving: the balls then moving away on
+// the far side of their rest places.
 TTwoBalls TwoBalls(TMeter& meter) {
     TScene scene(4);
     Settle(scene, meter);
     SwingOut(scene, 0, -30);
     SwingOut(scene, 1, -30);
-    TImpact impact = MeasureImpact(scene, meter, 1, 2, 4);
+    TImpact impact = MeasureImpact(scene, meter, 1, 2, 4, 0.3f);
     TTwoBalls r;
     if (impact.VIn <= 0)
         return r;
-    meter.Run(scene, impact.TimeOfContact + 0.3f - scene.Time);
-    for (int i = 0; i < 5; ++i) {
-        r.Speeds[i] = Velocity(scene.BallBody(i)).x / impact.VIn;
-        if (r.Speeds[i] > 0.5f && Position(scene.BallBody(i)).x > 4.0f * float(i - 2))
+    for (int i = 0; i < 5; ++i)
+        r.Speeds[i] = impact.FirstSpeeds[i] / impact.VIn;
+    for (int i = 0; i < 5; ++i)
+        if (Velocity(scene.BallBody(i)).x > 0.5f * impact.VIn &&
+            Position(scene.BallBody(i)).x > 4.0f * float(i - 2))
             r.Leaving.push_back(i);
-    }
     return r;
 }
 
@@ -346,7 +357,7 @@ TDrag Drag(TMeter& meter) {
 int RunPhysicsBench(int, char**) {
     TMeter meter;
     TOneBall one = OneBall(4, meter);
-    TOneBall reference = OneBall(5, meter);
+    TOneBall reference = OneBall(12, meter);
     TTwoBalls two = TwoBalls(meter);
     TDrag drag = Drag(meter);
     std::string leaving;

@@ -7,9 +7,9 @@
 // keep the bodies from overlapping.
 //
 // Each impulse is computed for the bodies as joined by their joints: a unit
-// push on one body moves everything jointed to it (a ball and its ropes), found
-// by solving the joints' velocity equations. The impulse then changes all their
-// velocities consistently, so no energy is lost when the joints are solved.
+// push on one body moves everything jointed to it (a ball and its ropes), as
+// the joint solver passes it on. The impulse then changes all their velocities
+// consistently, so no energy is lost when the joints are solved.
 #include "physics/NewtonInternal.h"
 
 #include <algorithm>
@@ -108,213 +108,47 @@ std::vector<TContact> GatherContacts(NewtonWorld& world) {
     return contacts;
 }
 
-// ---- velocity response of jointed bodies ----------------------------------------
-
-// One velocity equation of a joint: J_A . (v_A, w_A) + J_B . (v_B, w_B) = 0.
-struct TRow {
-    int A = -1, B = -1; // indices into the group, -1 for a static side
-    btVector3 LinA{0, 0, 0}, AngA{0, 0, 0}, LinB{0, 0, 0}, AngB{0, 0, 0};
-};
-
-struct TGroup {
-    std::vector<NewtonBody*> Bodies; // the pushed bodies and everything jointed to them
-    std::vector<TRow> Rows;
-
-    int IndexOf(const NewtonBody* body) const {
-        auto it = std::find(Bodies.begin(), Bodies.end(), body);
-        return it == Bodies.end() ? -1 : int(it - Bodies.begin());
-    }
-};
-
-void Collect(const NewtonWorld& world, NewtonBody* start, TGroup& group) {
-    if (!Dynamic(start) || group.IndexOf(start) >= 0)
-        return;
-    group.Bodies.push_back(start);
-    for (size_t i = group.Bodies.size() - 1; i < group.Bodies.size(); ++i)
-        for (const auto& joint : world.Joints) {
-            NewtonBody* other = nullptr;
-            if (joint->Child == group.Bodies[i])
-                other = joint->Parent;
-            else if (joint->Parent == group.Bodies[i])
-                other = joint->Child;
-            if (Dynamic(other) && group.IndexOf(other) < 0)
-                group.Bodies.push_back(other);
-        }
-}
-
-void AddPointRows(TGroup& group, const NewtonJoint& joint) {
-    int a = group.IndexOf(joint.Child), b = group.IndexOf(joint.Parent);
-    const btTransform& tc = joint.Child->Rigid->getWorldTransform();
-    btVector3 rc = tc.getBasis() * joint.PivotInChild;
-    btVector3 rp(0, 0, 0);
-    if (joint.Parent)
-        rp = joint.Parent->Rigid->getWorldTransform().getBasis() * joint.PivotInParent;
-    for (int k = 0; k < 3; ++k) {
-        btVector3 e(0, 0, 0);
-        e[k] = 1;
-        group.Rows.push_back({a, b, e, rc.cross(e), -e, -rp.cross(e)});
-    }
-}
-
-void AddAngularRows(TGroup& group, const NewtonJoint& joint) {
-    int a = group.IndexOf(joint.Child), b = group.IndexOf(joint.Parent);
-    btVector3 pin = joint.Child->Rigid->getWorldTransform().getBasis() * joint.PinInChild;
-    btVector3 u(0, 0, 0), v(0, 0, 0);
-    btPlaneSpace1(pin, u, v);
-    btVector3 zero(0, 0, 0);
-    group.Rows.push_back({a, b, zero, u, zero, -u});
-    group.Rows.push_back({a, b, zero, v, zero, -v});
-}
-
-void BuildRows(const NewtonWorld& world, TGroup& group) {
-    for (const auto& joint : world.Joints) {
-        if (group.IndexOf(joint->Child) < 0 && group.IndexOf(joint->Parent) < 0)
-            continue;
-        if (joint->Kind != TJointKind::UpVector)
-            AddPointRows(group, *joint);
-        if (joint->Kind != TJointKind::Ball)
-            AddAngularRows(group, *joint);
-    }
-}
-
-// Dense velocity vector of a group: (v, w) of each body, 6 entries per body.
-using TVelocities = std::vector<double>;
-
-void AddInverseMassTimes(const TGroup& group, int body, const btVector3& lin, const btVector3& ang,
-                         double scale, TVelocities& out) {
-    if (body < 0)
-        return;
-    const btRigidBody& rb = *group.Bodies[size_t(body)]->Rigid;
-    btVector3 dv = lin * rb.getInvMass();
-    btVector3 dw = rb.getInvInertiaTensorWorld() * ang;
-    for (int k = 0; k < 3; ++k) {
-        out[size_t(6 * body + k)] += scale * dv[k];
-        out[size_t(6 * body + 3 + k)] += scale * dw[k];
-    }
-}
-
-double RowTimes(const TRow& row, const TVelocities& u) {
-    double sum = 0;
-    for (int k = 0; k < 3; ++k) {
-        if (row.A >= 0)
-            sum +=
-                row.LinA[k] * u[size_t(6 * row.A + k)] + row.AngA[k] * u[size_t(6 * row.A + 3 + k)];
-        if (row.B >= 0)
-            sum +=
-                row.LinB[k] * u[size_t(6 * row.B + k)] + row.AngB[k] * u[size_t(6 * row.B + 3 + k)];
-    }
-    return sum;
-}
-
-// Solves the symmetric positive definite system a x = b in place (Cholesky).
-void SolveSpd(std::vector<double>& a, std::vector<double>& b, size_t n) {
-    for (size_t j = 0; j < n; ++j) {
-        double d = a[j * n + j];
-        for (size_t k = 0; k < j; ++k)
-            d -= a[j * n + k] * a[j * n + k];
-        d = std::sqrt(std::max(d, 1e-300));
-        a[j * n + j] = d;
-        for (size_t i = j + 1; i < n; ++i) {
-            double s = a[i * n + j];
-            for (size_t k = 0; k < j; ++k)
-                s -= a[i * n + k] * a[j * n + k];
-            a[i * n + j] = s / d;
-        }
-    }
-    for (size_t i = 0; i < n; ++i) {
-        for (size_t k = 0; k < i; ++k)
-            b[i] -= a[i * n + k] * b[k];
-        b[i] /= a[i * n + i];
-    }
-    for (size_t i = n; i-- > 0;) {
-        for (size_t k = i + 1; k < n; ++k)
-            b[i] -= a[k * n + i] * b[k];
-        b[i] /= a[i * n + i];
-    }
-}
-
-// Projects a velocity change onto what the joints allow, keeping momentum:
-// u += M^-1 J^T lambda with J u = 0.
-void ProjectOntoJoints(const TGroup& group, TVelocities& u) {
-    const size_t m = group.Rows.size();
-    if (m == 0)
-        return;
-    std::vector<TVelocities> columns(m, TVelocities(u.size(), 0.0)); // M^-1 J^T, per row
-    for (size_t i = 0; i < m; ++i) {
-        const TRow& r = group.Rows[i];
-        AddInverseMassTimes(group, r.A, r.LinA, r.AngA, 1, columns[i]);
-        AddInverseMassTimes(group, r.B, r.LinB, r.AngB, 1, columns[i]);
-    }
-    std::vector<double> a(m * m), b(m);
-    double largest = 0;
-    for (size_t i = 0; i < m; ++i) {
-        b[i] = -RowTimes(group.Rows[i], u);
-        for (size_t j = 0; j < m; ++j)
-            a[i * m + j] = RowTimes(group.Rows[i], columns[j]);
-        largest = std::max(largest, a[i * m + i]);
-    }
-    // Closed loops (two ropes on one ball) make rows redundant: a tiny
-    // regularisation keeps the system solvable without changing the answer.
-    for (size_t i = 0; i < m; ++i)
-        a[i * m + i] += 1e-9 * largest;
-    SolveSpd(a, b, m);
-    for (size_t i = 0; i < m; ++i)
-        for (size_t k = 0; k < u.size(); ++k)
-            u[k] += b[i] * columns[i][k];
-}
-
-// Velocity changes of the contact's bodies and everything jointed to them for
-// a unit impulse along the normal: +1 on B, -1 on A.
+// Change of the separating speed per unit impulse, and the velocity change
+// of every body it moves (a unit impulse: +normal on B, -normal on A).
 struct TResponse {
-    TGroup Group;
-    TVelocities Change;
-    double Compliance = 0; // change of the separating speed per unit impulse
+    TImpulseResponse Change;
+    double Compliance = 0;
 };
 
-btVector3 Linear(const TVelocities& u, int body) {
-    return btVector3(btScalar(u[size_t(6 * body)]), btScalar(u[size_t(6 * body + 1)]),
-                     btScalar(u[size_t(6 * body + 2)]));
-}
-
-btVector3 Angular(const TVelocities& u, int body) {
-    return btVector3(btScalar(u[size_t(6 * body + 3)]), btScalar(u[size_t(6 * body + 4)]),
-                     btScalar(u[size_t(6 * body + 5)]));
-}
-
-double NormalSpeedChange(const TResponse& r, const NewtonBody* body, const btVector3& point,
+double NormalSpeedChange(const TImpulseResponse& r, const NewtonBody* body, const btVector3& point,
                          const btVector3& normal) {
-    int i = r.Group.IndexOf(body);
-    if (i < 0)
+    auto it = std::find(r.Bodies.begin(), r.Bodies.end(), body);
+    if (it == r.Bodies.end())
         return 0;
-    btVector3 arm = point - body->Rigid->getCenterOfMassPosition();
-    return (Linear(r.Change, i) + Angular(r.Change, i).cross(arm)).dot(normal);
+    size_t at = 6 * size_t(it - r.Bodies.begin());
+    btVector3 dv(btScalar(r.Change[at]), btScalar(r.Change[at + 1]), btScalar(r.Change[at + 2]));
+    btVector3 dw(btScalar(r.Change[at + 3]), btScalar(r.Change[at + 4]),
+                 btScalar(r.Change[at + 5]));
+    return (dv + dw.cross(point - body->Rigid->getCenterOfMassPosition())).dot(normal);
 }
 
-TResponse ComputeResponse(const NewtonWorld& world, const TContact& c) {
+TResponse ComputeResponse(NewtonWorld& world, const TContact& c) {
     TResponse r;
-    Collect(world, c.A, r.Group);
-    Collect(world, c.B, r.Group);
-    BuildRows(world, r.Group);
-    r.Change.assign(6 * r.Group.Bodies.size(), 0.0);
-    auto push = [&](NewtonBody* body, const btVector3& point, const btVector3& direction) {
-        int i = r.Group.IndexOf(body);
-        btVector3 arm = point - body->Rigid->getCenterOfMassPosition();
-        AddInverseMassTimes(r.Group, i, direction, arm.cross(direction), 1, r.Change);
-    };
-    push(c.A, c.PointA, -c.Normal);
-    push(c.B, c.PointB, c.Normal);
-    ProjectOntoJoints(r.Group, r.Change);
-    r.Compliance = NormalSpeedChange(r, c.B, c.PointB, c.Normal) -
-                   NormalSpeedChange(r, c.A, c.PointA, c.Normal);
+    NewtonBody* bodies[2] = {c.A, c.B};
+    btVector3 points[2] = {c.PointA, c.PointB};
+    btVector3 directions[2] = {-c.Normal, c.Normal};
+    RespondToImpulses(world, bodies, points, directions, 2, r.Change);
+    r.Compliance = NormalSpeedChange(r.Change, c.B, c.PointB, c.Normal) -
+                   NormalSpeedChange(r.Change, c.A, c.PointA, c.Normal);
     return r;
 }
 
 void ApplyImpulse(const TResponse& r, double impulse) {
-    for (size_t i = 0; i < r.Group.Bodies.size(); ++i) {
-        btRigidBody& rb = *r.Group.Bodies[i]->Rigid;
-        rb.setLinearVelocity(rb.getLinearVelocity() + Linear(r.Change, int(i)) * btScalar(impulse));
+    const TImpulseResponse& change = r.Change;
+    for (size_t i = 0; i < change.Bodies.size(); ++i) {
+        btRigidBody& rb = *change.Bodies[i]->Rigid;
+        const double* d = &change.Change[6 * i];
+        rb.setLinearVelocity(rb.getLinearVelocity() +
+                             btVector3(btScalar(d[0]), btScalar(d[1]), btScalar(d[2])) *
+                                 btScalar(impulse));
         rb.setAngularVelocity(rb.getAngularVelocity() +
-                              Angular(r.Change, int(i)) * btScalar(impulse));
+                              btVector3(btScalar(d[3]), btScalar(d[4]), btScalar(d[5])) *
+                                  btScalar(impulse));
         rb.activate(true);
     }
 }

@@ -4,8 +4,6 @@
 // Nothing outside physics/ may see a Bullet type.
 #include "physics/NewtonInternal.h"
 
-#include <BulletCollision/CollisionShapes/btShapeHull.h>
-
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -19,7 +17,6 @@ constexpr float SleepLinearSpeed = 0.05f;
 constexpr float SleepAngularSpeed = 0.05f;
 constexpr float DefaultLinearDamping = 0.1f;
 constexpr float DefaultAngularDamping = 0.1f;
-constexpr float DefaultJointStiffness = 0.9f;
 constexpr float Friction = 0.5f;
 
 [[noreturn]] void Fail(const char* call, const std::string& what) {
@@ -54,20 +51,20 @@ void NeedFinite(const TVector3f& v, const char* call, const char* name) {
     NeedFinite(&v.x, 3, call, name);
 }
 
-// ERP of Bullet's constraint solver for a joint stiffness in 0..1.
-float ErpForStiffness(float stiffness) {
-    return 0.1f + 0.7f * stiffness;
-}
-
-void ApplyStiffness(NewtonJoint& joint, float stiffness) {
-    float erp = ErpForStiffness(stiffness);
-    if (joint.Kind == TJointKind::UpVector) {
-        for (int axis = 0; axis < 6; ++axis)
-            joint.Constraint->setParam(BT_CONSTRAINT_STOP_ERP, erp, axis);
-    } else {
-        joint.Constraint->setParam(BT_CONSTRAINT_ERP, erp, -1);
+// Tells Bullet that two bodies are joined: they stop colliding with each other
+// and share a simulation island (so they fall asleep and wake together). The
+// joint itself is solved by JointSolver.cpp; this adds no rows to Bullet's solver.
+class TJointLink : public btTypedConstraint {
+  public:
+    TJointLink(btRigidBody& a, btRigidBody& b) : btTypedConstraint(D6_CONSTRAINT_TYPE, a, b) {}
+    void getInfo1(btConstraintInfo1* info) override {
+        info->m_numConstraintRows = 0;
+        info->nub = 0;
     }
-}
+    void getInfo2(btConstraintInfo2*) override {}
+    void setParam(int, btScalar, int) override {}
+    btScalar getParam(int, int) const override { return 0; }
+};
 
 // Registers a shape with the world; the caller's reference lasts until
 // NewtonReleaseCollision.
@@ -157,6 +154,7 @@ bool HasVolume(const std::vector<btVector3>& points) {
 }
 
 void ReAddBody(NewtonBody& body) {
+    body.World->GroupsChanged = true;
     TPendixDynamicsWorld& dynamics = *body.World->Dynamics;
     btRigidBody& rb = *body.Rigid;
     dynamics.removeRigidBody(&rb);
@@ -177,7 +175,8 @@ void ReAddBody(NewtonBody& body) {
     }
 }
 
-// Calls the force callbacks of the awake bodies and hands their forces to Bullet.
+// Calls the force callbacks of the awake bodies; the forces are turned into
+// velocity in SubstepBeforeSolver.
 void GatherForces(NewtonWorld& world) {
     struct Guard {
         NewtonWorld& World;
@@ -185,16 +184,23 @@ void GatherForces(NewtonWorld& world) {
         ~Guard() { World.InForceCallback = false; }
     } guard(world);
     for (auto& body : world.Bodies) {
-        btRigidBody& rb = *body->Rigid;
-        rb.clearForces();
-        if (body->Mass <= 0 || !rb.isActive())
-            continue;
         body->Force.setZero();
         body->Torque.setZero();
-        if (body->ForceCallback)
+        if (body->Mass > 0 && body->Rigid->isActive() && body->ForceCallback)
             body->ForceCallback(body.get());
-        rb.applyCentralForce(body->Force);
-        rb.applyTorque(body->Torque);
+    }
+}
+
+void ApplyForces(NewtonWorld& world) {
+    const btScalar h = world.SubstepSeconds;
+    for (auto& body : world.Bodies) {
+        btRigidBody& rb = *body->Rigid;
+        rb.clearForces(); // Bullet's solver must not add them a second time
+        if (body->Mass <= 0 || !rb.isActive())
+            continue;
+        rb.setLinearVelocity(rb.getLinearVelocity() + body->Force * (rb.getInvMass() * h));
+        rb.setAngularVelocity(rb.getAngularVelocity() +
+                              rb.getInvInertiaTensorWorld() * body->Torque * h);
     }
 }
 
@@ -209,12 +215,14 @@ void ReportMovedBodies(NewtonWorld& world) {
 }
 
 NewtonJoint* AddJoint(NewtonWorld& world, std::unique_ptr<NewtonJoint> joint) {
-    joint->Constraint->setUserConstraintPtr(joint.get());
-    world.Dynamics->addConstraint(joint->Constraint.get(), true);
-    ApplyStiffness(*joint, DefaultJointStiffness);
+    if (joint->Parent) {
+        joint->Link = std::make_unique<TJointLink>(*joint->Child->Rigid, *joint->Parent->Rigid);
+        world.Dynamics->addConstraint(joint->Link.get(), true);
+    }
     joint->Child->Rigid->activate(true);
-    if (joint->Parent)
+    if (joint->Parent && joint->Parent->Mass > 0)
         joint->Parent->Rigid->activate(true);
+    world.GroupsChanged = true;
     world.Joints.push_back(std::move(joint));
     return world.Joints.back().get();
 }
@@ -281,7 +289,8 @@ NewtonWorld* NewtonCreate(NewtonAllocMemory allocator, NewtonFreeMemory dealloca
 void NewtonDestroy(const NewtonWorld* world) {
     NewtonWorld& w = W(world, "NewtonDestroy");
     for (auto& joint : w.Joints)
-        w.Dynamics->removeConstraint(joint->Constraint.get());
+        if (joint->Link)
+            w.Dynamics->removeConstraint(joint->Link.get());
     for (auto& body : w.Bodies)
         w.Dynamics->removeRigidBody(body->Rigid.get());
     w.Joints.clear();
@@ -308,15 +317,13 @@ void NewtonUpdate(const NewtonWorld* world, float timestep) {
         Fail("NewtonUpdate", "time step must be positive");
     if (timestep * w.MinimumFrameRate > 1e5f)
         Fail("NewtonUpdate", "time step too long for the minimum frame rate");
-    int frames = std::max(1, int(std::ceil(timestep * w.MinimumFrameRate - 1e-4f)));
-    int substeps = frames * SubstepsPerFrame;
+    int substeps = std::max(1, int(std::ceil(timestep * w.MinimumFrameRate - 1e-4f)));
     w.SubstepSeconds = timestep / float(substeps);
     for (int i = 0; i < substeps; ++i) {
         GatherForces(w);
         w.Dynamics->SingleStep(w.SubstepSeconds);
     }
-    for (auto& body : w.Bodies)
-        body->Rigid->clearForces();
+    w.Dynamics->updateAabbs(); // ray casts see the final poses
     ReportMovedBodies(w);
 }
 
@@ -432,6 +439,7 @@ NewtonBody* NewtonCreateBody(const NewtonWorld* world, const NewtonCollision* co
     info.m_angularSleepingThreshold = SleepAngularSpeed;
     body->Rigid = std::make_unique<btRigidBody>(info);
     body->Rigid->setUserPointer(body.get());
+    body->Rigid->setFlags(0); // no gyroscopic terms: the joint solver owns rotation
     body->LastReported = btTransform::getIdentity();
     w.Dynamics->addRigidBody(body->Rigid.get());
     w.Bodies.push_back(std::move(body));
@@ -558,39 +566,30 @@ NewtonJoint* NewtonConstraintCreateBall(const NewtonWorld* world, const TVector3
                                         const NewtonBody* childBody, const NewtonBody* parentBody) {
     const char* call = "NewtonConstraintCreateBall";
     NewtonWorld& w = W(world, call);
-    auto joint = NewJoint(w, TJointKind::Ball, pivotPoint, childBody, parentBody, call);
-    btRigidBody& child = *joint->Child->Rigid;
-    if (joint->Parent)
-        joint->Constraint = std::make_unique<btPoint2PointConstraint>(
-            child, *joint->Parent->Rigid, joint->PivotInChild, joint->PivotInParent);
-    else
-        joint->Constraint = std::make_unique<btPoint2PointConstraint>(child, joint->PivotInChild);
-    return AddJoint(w, std::move(joint));
+    return AddJoint(w, NewJoint(w, TJointKind::Ball, pivotPoint, childBody, parentBody, call));
 }
+
+namespace {
+btVector3 Pin(const TVector3f& pinDir, const char* call) {
+    NeedFinite(pinDir, call, "pin");
+    btVector3 pin = ToBt(pinDir);
+    if (pin.length() < 1e-6f)
+        Fail(call, "pin has no direction");
+    return pin.normalized();
+}
+} // namespace
 
 NewtonJoint* NewtonConstraintCreateHinge(const NewtonWorld* world, const TVector3f& pivotPoint,
                                          const TVector3f& pinDir, const NewtonBody* childBody,
                                          const NewtonBody* parentBody) {
     const char* call = "NewtonConstraintCreateHinge";
     NewtonWorld& w = W(world, call);
-    NeedFinite(pinDir, call, "pin");
-    btVector3 pin = ToBt(pinDir);
-    if (pin.length() < 1e-6f)
-        Fail(call, "pin has no direction");
-    pin.normalize();
+    btVector3 pin = Pin(pinDir, call);
     auto joint = NewJoint(w, TJointKind::Hinge, pivotPoint, childBody, parentBody, call);
-    btRigidBody& child = *joint->Child->Rigid;
-    joint->PinInChild = child.getWorldTransform().getBasis().transpose() * pin;
-    if (joint->Parent) {
-        btVector3 pinInParent =
-            joint->Parent->Rigid->getWorldTransform().getBasis().transpose() * pin;
-        joint->Constraint = std::make_unique<btHingeConstraint>(
-            child, *joint->Parent->Rigid, joint->PivotInChild, joint->PivotInParent,
-            joint->PinInChild, pinInParent);
-    } else {
-        joint->Constraint =
-            std::make_unique<btHingeConstraint>(child, joint->PivotInChild, joint->PinInChild);
-    }
+    joint->PinInChild = joint->Child->Rigid->getWorldTransform().getBasis().transpose() * pin;
+    joint->PinInParent =
+        joint->Parent ? joint->Parent->Rigid->getWorldTransform().getBasis().transpose() * pin
+                      : pin;
     return AddJoint(w, std::move(joint));
 }
 
@@ -598,31 +597,15 @@ NewtonJoint* NewtonConstraintCreateUpVector(const NewtonWorld* world, const TVec
                                             const NewtonBody* body) {
     const char* call = "NewtonConstraintCreateUpVector";
     NewtonWorld& w = W(world, call);
-    NeedFinite(pinDir, call, "pin");
-    btVector3 pin = ToBt(pinDir);
-    if (pin.length() < 1e-6f)
-        Fail(call, "pin has no direction");
-    pin.normalize();
+    btVector3 pin = Pin(pinDir, call);
     NewtonBody& b = B(body, call);
     if (b.World != &w)
         Fail(call, "body belongs to another world");
     auto joint = std::make_unique<NewtonJoint>();
     joint->Kind = TJointKind::UpVector;
     joint->Child = &b;
-    btMatrix3x3 toBody = b.Rigid->getWorldTransform().getBasis().transpose();
-    joint->PinInChild = toBody * pin;
-    // The free rotation is the frame's x axis: the pin. Linear motion is free.
-    btVector3 y, z;
-    btPlaneSpace1(joint->PinInChild, y, z);
-    btMatrix3x3 frame(joint->PinInChild.x(), y.x(), z.x(), joint->PinInChild.y(), y.y(), z.y(),
-                      joint->PinInChild.z(), y.z(), z.z());
-    auto sixDof = std::make_unique<btGeneric6DofConstraint>(
-        *b.Rigid, btTransform(frame, btVector3(0, 0, 0)), true);
-    sixDof->setLinearLowerLimit(btVector3(1, 1, 1));
-    sixDof->setLinearUpperLimit(btVector3(-1, -1, -1));
-    sixDof->setAngularLowerLimit(btVector3(1, 0, 0));
-    sixDof->setAngularUpperLimit(btVector3(-1, 0, 0));
-    joint->Constraint = std::move(sixDof);
+    joint->PinInChild = b.Rigid->getWorldTransform().getBasis().transpose() * pin;
+    joint->PinInParent = pin;
     return AddJoint(w, std::move(joint));
 }
 
@@ -630,7 +613,7 @@ void NewtonJointSetStiffness(const NewtonJoint* joint, float stiffness) {
     NewtonJoint& j = *const_cast<NewtonJoint*>(Need(joint, "NewtonJointSetStiffness", "joint"));
     if (!Finite(stiffness))
         Fail("NewtonJointSetStiffness", "stiffness is NaN or infinite");
-    ApplyStiffness(j, std::clamp(stiffness, 0.0f, 1.0f));
+    j.Stiffness = std::clamp(stiffness, 0.0f, 1.0f);
 }
 
 // ---- ray casts -------------------------------------------------------------------
@@ -668,4 +651,14 @@ void NewtonWorldRayCast(const NewtonWorld* world, const TVector3f& p0, const TVe
     for (const THit& hit : list)
         if (hit.Fraction <= end)
             end = filter(hit.Body, FromBt(hit.Normal), 0, userData, hit.Fraction);
+}
+
+void SubstepBeforeSolver(NewtonWorld& world) {
+    if (world.GroupsChanged)
+        RegroupJoints(world);
+    ProjectJointVelocities(world, true);
+    ApplyForces(world);
+    ProjectJointVelocities(world, false);
+    ResolveElasticContacts(world);
+    CorrectJointPositions(world);
 }

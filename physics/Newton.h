@@ -6,10 +6,12 @@
 //
 // Contracts kept by the implementation:
 // - Bodies are created static (mass 0) at the identity pose; auto-freeze on.
-// - NewtonUpdate(world, t) runs ceil(t * MinimumFrameRate) * 4 substeps (the
+// - NewtonUpdate(world, t) runs ceil(t * MinimumFrameRate) equal substeps (the
 //   minimum frame rate defaults to 60). Each substep first calls the force
 //   callback of every awake body with mass, then advances. After the last
 //   substep the transform callback of every body whose matrix changed runs.
+// - Joints are solved exactly in every substep; their stiffness sets how much
+//   of a position error is corrected per substep.
 // - Force calls (SetForce, AddForce, AddTorque) are accepted only inside a
 //   force callback; elsewhere they raise std::logic_error.
 // - Touching bodies that approach each other are separated by elastic impulses

@@ -10,8 +10,7 @@
 
 #include <epoxy/gl.h>
 
-#include <GL/glu.h>
-
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>

@@ -57,7 +57,7 @@ void WriteScreenshot(TWindowHandle window, const std::string& path) {
     }
 }
 
-TRunFigures RunOnce(const TFrameBenchOptions& options) {
+TRunFigures RunConfiguration(const TFrameBenchOptions& options) {
     TRunFigures figures;
     figures.Switches = options;
     const uint64_t creationStart = QueryPerformanceCounter();
@@ -125,16 +125,16 @@ std::string Json(const TRunFigures& f) {
 
 int RunFrameBench(const TFrameBenchOptions& options) {
     if (!options.Compare) {
-        std::printf("%s\n", Json(RunOnce(options)).c_str());
+        std::printf("%s\n", Json(RunConfiguration(options)).c_str());
         return 0;
     }
     TFrameBenchOptions off = options, on = options;
     off.Shadows = off.Reflections = off.GLSL = false;
     on.Shadows = on.Reflections = on.GLSL = true;
     on.Screenshot = off.Screenshot = "";
-    const TRunFigures offFigures = RunOnce(off);
+    const TRunFigures offFigures = RunConfiguration(off);
     on.Screenshot = options.Screenshot;
-    const TRunFigures onFigures = RunOnce(on);
+    const TRunFigures onFigures = RunConfiguration(on);
     const double ratio = offFigures.MillisecondsPerFrame() > 0
                              ? onFigures.MillisecondsPerFrame() / offFigures.MillisecondsPerFrame()
                              : 0;

@@ -287,6 +287,22 @@ TEST_F(NewtonTest, BallJointKeepsThePivotTogetherWhileSwinging) {
     EXPECT_NEAR(lowest, 4, 0.05f) << "swings through the bottom, 6 below the pivot";
 }
 
+// The same pair joined twice (the joints then repeat each other) still holds
+// and stays finite.
+TEST_F(NewtonTest, ARepeatedJointBetweenTheSamePairStillHolds) {
+    NewtonBody* anchor = Sphere(World, 0.5f, 0, Vector3f(0, 10, 0));
+    NewtonBody* bob = Sphere(World, 1, 10, Vector3f(6, 10, 0));
+    NewtonBodySetForceAndTorqueCallback(bob, Gravity);
+    for (int i = 0; i < 2; ++i) {
+        NewtonConstraintCreateBall(World, Vector3f(0, 10, 0), bob, anchor);
+        NewtonConstraintCreateHinge(World, Vector3f(0, 10, 0), Vector3f(0, 0, 1), bob, anchor);
+    }
+    for (int i = 0; i < 100; ++i)
+        NewtonUpdate(World, 0.012f);
+    EXPECT_NEAR(Distance(PositionOf(bob), Vector3f(0, 10, 0)), 6, 0.01f);
+    EXPECT_LT(PositionOf(bob).y, 9) << "it swings";
+}
+
 TEST_F(NewtonTest, HingeAndUpVectorLeaveOnlyTheirPinFree) {
     NewtonBody* hinged = Sphere(World, 1, 1, Vector3f(-5, 0, 0));
     NewtonBody* upright = Sphere(World, 1, 1, Vector3f(5, 0, 0));

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +61,42 @@ std::unique_ptr<TAll3dsMesh> RopeModel() {
     return ModelOf(v);
 }
 
+// The ball and rope models: the program's own files when they are found (beside
+// the executable or in the current folder), else the ones built above.
+struct TModels {
+    std::unique_ptr<TAll3dsMesh> Ball, Rope;
+    std::string Source;
+};
+
+std::unique_ptr<TAll3dsMesh> ReadModel(const std::filesystem::path& file) {
+    auto model = std::make_unique<TAll3dsMesh>();
+    model->NoTextures = true; // no GL here
+    model->LoadFromFile(file.string());
+    if (model->Meshes.empty())
+        throw std::runtime_error(file.string() + " holds no mesh");
+    return model;
+}
+
+TModels LoadModels(const char* program) {
+    std::vector<std::filesystem::path> folders = {"data/3ds"};
+    if (program && *program)
+        folders.insert(folders.begin(), std::filesystem::path(program).parent_path() / "data/3ds");
+    for (const auto& folder : folders) {
+        if (!std::filesystem::exists(folder / "sphere.3ds") ||
+            !std::filesystem::exists(folder / "rope.3ds"))
+            continue;
+        try {
+            return {ReadModel(folder / "sphere.3ds"), ReadModel(folder / "rope.3ds"),
+                    folder.string()};
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "pendix-bench: %s; using built-in models\n", e.what());
+        }
+    }
+    return {SphereModel(), RopeModel(), "built in"};
+}
+
+const TModels* Models = nullptr; // set by RunPhysicsBench
+
 // ---- a cradle in its own world ------------------------------------------------------
 
 struct TPivot {
@@ -68,7 +106,6 @@ struct TPivot {
 };
 
 struct TScene {
-    std::unique_ptr<TAll3dsMesh> Ball = SphereModel(), Rope = RopeModel();
     TNewtonPrimitiveManager Primitives;
     TCradle Cradle;
     std::vector<TPivot> Pivots;
@@ -79,8 +116,8 @@ struct TScene {
     explicit TScene(float spacing) {
         Cradle.World = NewtonCreate(nullptr, nullptr);
         NewtonSetMinimumFrameRate(Cradle.World, 120);
-        Cradle.BallModel = Ball.get();
-        Cradle.RopeModel = Rope.get();
+        Cradle.BallModel = Models->Ball.get();
+        Cradle.RopeModel = Models->Rope.get();
         Cradle.PrimitiveManager = &Primitives;
         for (int i = 0; i < 5; ++i)
             CreateCradleElement(Cradle, Vector3f(spacing * float(i - 2), 4, 0));
@@ -354,7 +391,9 @@ TDrag Drag(TMeter& meter) {
 
 } // namespace
 
-int RunPhysicsBench(int, char**) {
+int RunPhysicsBench(int argc, char** argv) {
+    TModels models = LoadModels(argc > 0 ? argv[0] : nullptr);
+    Models = &models;
     TMeter meter;
     TOneBall one = OneBall(4, meter);
     TOneBall reference = OneBall(12, meter);
@@ -371,7 +410,7 @@ int RunPhysicsBench(int, char**) {
         " \"two_balls\": {\"leaving\": [%s], \"speeds\": [%.4f, %.4f, %.4f, %.4f, %.4f]},\n",
         leaving.c_str(), two.Speeds[0], two.Speeds[1], two.Speeds[2], two.Speeds[3], two.Speeds[4]);
     std::printf(" \"drag\": {\"drift\": %.5f, \"T\": %.4f},\n", drag.Drift, drag.T);
-    std::printf(" \"joint_drift\": %.5f,\n \"us_per_update\": %.1f}\n", meter.JointDrift,
-                meter.MedianMicroseconds());
+    std::printf(" \"joint_drift\": %.5f,\n \"us_per_update\": %.1f,\n \"models\": \"%s\"}\n",
+                meter.JointDrift, meter.MedianMicroseconds(), models.Source.c_str());
     return 0;
 }

@@ -1,7 +1,9 @@
-// The physics engine interface of physics/Newton.h on Bullet: world, shapes,
-// bodies, joints, stepping with substeps and callbacks, and ray casts. The
-// elastic contact pass that makes impacts behave lives in ElasticContacts.cpp.
-// Nothing outside physics/ may see a Bullet type.
+// The physics engine interface of physics/Newton.h: world, shapes, bodies,
+// joints, stepping with substeps and callbacks, and ray casts. Bullet detects
+// collisions, keeps bodies from overlapping, integrates, puts bodies to sleep
+// and casts rays; joints are solved by JointSolver.cpp and impacts by
+// ElasticContacts.cpp, both inside each Bullet step. Nothing outside physics/
+// may see a Bullet type.
 #include "physics/NewtonInternal.h"
 
 #include <algorithm>

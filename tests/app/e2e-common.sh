@@ -16,20 +16,40 @@ trap e2e_cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   [ -s "$E2E_TMP/app.err" ] && { echo "--- program stderr:" >&2; cat "$E2E_TMP/app.err" >&2; }
+  [ -s "$E2E_TMP/xvfb.log" ] && { echo "--- Xvfb on ${DISPLAY:-}:" >&2; cat "$E2E_TMP/xvfb.log" >&2; }
   exit 1
 }
 
+# Xvfb picks a free display itself (-displayfd), but two servers starting at
+# the same moment can break each other's socket, so starts are taken one at a
+# time (a lock shared by these scripts) and the server is checked.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp \
-    3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
-  XVFB_PID=$!
-  for _ in $(seq 200); do
-    [ -s "$E2E_TMP/display" ] && break
-    sleep 0.1
+  exec 4>"${TMPDIR:-/tmp}/pendix-e2e-xvfb.lock"
+  flock 4
+  for _ in 1 2 3 4 5; do
+    rm -f "$E2E_TMP/display"
+    # -noreset: without it the server resets whenever its last client leaves
+    # (the check below), and a client connecting during the reset fails.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp -noreset \
+      3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
+    XVFB_PID=$!
+    for _ in $(seq 200); do
+      [ -s "$E2E_TMP/display" ] && break
+      sleep 0.1
+    done
+    if [ -s "$E2E_TMP/display" ]; then
+      export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+      if xdotool getdisplaygeometry >/dev/null 2>&1; then
+        export SDL_VIDEODRIVER=x11
+        flock -u 4
+        return 0
+      fi
+    fi
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+    sleep 0.5
   done
-  [ -s "$E2E_TMP/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
-  export SDL_VIDEODRIVER=x11
+  fail "Xvfb did not start"
 }
 
 # start_app BINARY: runs the program in the background, stdout/stderr kept.

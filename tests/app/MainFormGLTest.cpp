@@ -1,13 +1,16 @@
 // The main window on the real GL driver under X: creation reads the dialog's
 // boxes, frames run and count, the caption timer, Esc, and the extension test
 // against the real extension string.
+#include "app/Pendix.h"
 #include "app/Pendix_Configuration.h"
 #include "app/Pendix_MainForm.h"
+#include "platform/MessageBox.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -108,9 +111,36 @@ TEST_F(MainForm, ExtensionTestAgainstTheRealString) {
     EXPECT_FALSE(IsExtensionSupported("GL_PENDIX_no_such_extension"));
 }
 
-TEST(MainFormWithoutDialog, RefusesToBeCreated) {
+std::vector<std::string> Shown;
+void RecordMessage(const std::string&, const std::string& text) {
+    Shown.push_back(text);
+}
+
+// The program's top level around a real window: an error raised inside a
+// frame or a failed creation ends the run with status 1 and its text shown.
+TEST_F(MainForm, ErrorsInAFrameOrInCreationReachTheTopLevel) {
+    const TMessageBoxFunction previous = SetMessageBoxFunction(RecordMessage);
+    Shown.clear();
+    Dialog.CheckBoxFullScreen.Checked = false;
+    PassTimer = [](const char*, double) { throw std::runtime_error("frame failed"); };
+    const int frameStatus = RunReportingErrors([] {
+        TForm1 form;
+        form.Show();
+        form.Run();
+        return 0;
+    });
+    PassTimer = nullptr;
     ConfigForm = nullptr;
-    EXPECT_THROW(TForm1 form, std::logic_error);
+    const int creationStatus = RunReportingErrors([] {
+        TForm1 form;
+        return 0;
+    });
+    SetMessageBoxFunction(previous);
+    EXPECT_EQ(frameStatus, 1);
+    EXPECT_EQ(creationStatus, 1);
+    ASSERT_EQ(Shown.size(), 2u);
+    EXPECT_EQ(Shown[0], "frame failed");
+    EXPECT_EQ(Shown[1], "The settings dialog must exist before the main window");
 }
 
 } // namespace

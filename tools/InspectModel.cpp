@@ -45,7 +45,14 @@ std::string JsonNumber(float f) {
 }
 
 std::string JsonVector(const TVector3f& v) {
-    return "[" + JsonNumber(v.x) + ", " + JsonNumber(v.y) + ", " + JsonNumber(v.z) + "]";
+    std::string out = "[";
+    out += JsonNumber(v.x);
+    out += ", ";
+    out += JsonNumber(v.y);
+    out += ", ";
+    out += JsonNumber(v.z);
+    out += "]";
+    return out;
 }
 
 // Materials used by the mesh's triangles, in order of first use; null for a

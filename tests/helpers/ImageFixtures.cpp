@@ -127,10 +127,10 @@ std::vector<std::uint8_t> MakeBmp(const TFixtureImage& picture, const TBmpOption
 }
 
 std::vector<std::uint8_t> MakeTga(const TFixtureImage& picture, const TTgaOptions& options) {
-    std::vector<std::uint8_t> out{options.IdLength, options.ColourMapType,
-                                  options.ImageType ? options.ImageType
-                                                    : std::uint8_t(options.Rle ? 10 : 2)};
-    out.resize(12, 0);
+    std::vector<std::uint8_t> out(12, 0);
+    out[0] = options.IdLength;
+    out[1] = options.ColourMapType;
+    out[2] = options.ImageType ? options.ImageType : std::uint8_t(options.Rle ? 10 : 2);
     PutU16(out, std::uint32_t(picture.Width));
     PutU16(out, std::uint32_t(picture.Height));
     out.push_back(options.Depth ? options.Depth : std::uint8_t(picture.Channels * 8));

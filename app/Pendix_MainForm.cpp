@@ -6,6 +6,7 @@
 #include "app/Pendix_MainForm.h"
 
 #include "app/Pendix_Configuration.h"
+#include "physics/Newton.h"
 #include "platform/Clock.h"
 
 #include <epoxy/gl.h>
@@ -41,6 +42,12 @@ float WaterTime = 0;
 TVector3f CameraRotation = {15, -45, 0};
 float CameraDistance = -45.0f;
 TPoint LastCursorPos;
+std::unique_ptr<TAll3dsMesh> BallModel;
+std::unique_ptr<TAll3dsMesh> ChassisModel;
+std::unique_ptr<TAll3dsMesh> RopeModel;
+std::unique_ptr<TNewtonPrimitiveManager> PrimitiveManager;
+TCradle Cradle;
+std::unique_ptr<TTextureManager> TextureManager;
 TPassTimer PassTimer;
 
 void ResetMainFormState() {
@@ -63,6 +70,9 @@ void ResetMainFormState() {
     CameraRotation = {15, -45, 0};
     CameraDistance = -45.0f;
     LastCursorPos = TPoint{};
+    // The objects themselves are freed by FormDestroy; here only the handles
+    // of a destroyed window are forgotten.
+    Cradle = TCradle{};
 }
 
 // ---- frame-time bookkeeping ------------------------------------------------
@@ -189,8 +199,31 @@ void SetStartupGLState() {
 
 // One physics step of the given length; the frame calls it twice per 12 ms.
 void StepPhysics(float seconds) {
-    // later: NewtonUpdate(NewtonWorld, seconds);
-    (void)seconds;
+    NewtonUpdate(Cradle.World, seconds);
+}
+
+// Reads a model file and compiles it into its display list.
+std::unique_ptr<TAll3dsMesh> LoadModel(const std::string& fileName,
+                                       const std::string& texturePath = "") {
+    auto model = std::make_unique<TAll3dsMesh>();
+    model->TexturePath = texturePath;
+    model->LoadFromFile(fileName);
+    model->BuildDisplayList();
+    return model;
+}
+
+// The world, the five cradle elements along x and elastic default contacts.
+void CreateCradle() {
+    Cradle.World = NewtonCreate(nullptr, nullptr);
+    NewtonSetMinimumFrameRate(Cradle.World, 120);
+    Cradle.BallModel = BallModel.get();
+    Cradle.RopeModel = RopeModel.get();
+    Cradle.PrimitiveManager = PrimitiveManager.get();
+    for (float x : {-8.0f, -4.0f, 0.0f, 4.0f, 8.0f}) {
+        CreateCradleElement(Cradle, Vector3f(x, 4, 0));
+    }
+    const int id = NewtonMaterialGetDefaultGroupID(Cradle.World);
+    NewtonMaterialSetDefaultElasticity(Cradle.World, id, id, 1.0f);
 }
 
 } // namespace
@@ -257,13 +290,19 @@ void TForm1::FormCreate() {
     // 7. Camera.
     CameraRotation = {15, -45, 0};
     LastCursorPos = GetCursorScreenPos();
-    // later: 8. BallModel, ChassisModel, RopeModel loaded and compiled into display lists.
+    // 8. The three models, each compiled into a display list.
+    BallModel = LoadModel("data/3ds/sphere.3ds");
+    ChassisModel = LoadModel("data/3ds/chassis.3ds", "data/3ds/");
+    RopeModel = LoadModel("data/3ds/rope.3ds");
     // later: 9. ShadowVolumes of the chassis meshes not named "noshadow".
-    // later: 10. PrimitiveManager.
-    // later: 11. NewtonWorld, minimum frame rate 120.
-    // later: 12. Five cradle elements at x = -8, -4, 0, 4, 8.
-    // later: 13. Default material elasticity 1.0.
-    // later: 14. TextureManager with data/textures *.jpg and *.tga.
+    // 10. PrimitiveManager.
+    PrimitiveManager = std::make_unique<TNewtonPrimitiveManager>();
+    // 11.-13. Physics world, the cradle and its elastic contacts.
+    CreateCradle();
+    // 14. The texture folder.
+    TextureManager = std::make_unique<TTextureManager>();
+    TextureManager->AddTextureDirectory("data/textures", "*.jpg");
+    TextureManager->AddTextureDirectory("data/textures", "*.tga");
     // 15. Tick count at creation.
     LastTickCount = GetTickCount32();
     // later: 16. SkyList, BallList, MirrorTexture.
@@ -281,16 +320,25 @@ void TForm1::FormCreate() {
 void TForm1::FormDestroy() {
     // later: ShaderManager (if it exists).
     // later: every shadow volume of ShadowVolumes.
-    // later: every ball (with its cube map and shadow volume), then every rope.
-    // later: TextureManager.
+    Cradle.Balls.clear(); // bodies stay with the world
+    Cradle.Ropes.clear();
+    TextureManager.reset();
+    // The models hold display lists and textures: free them while the context
+    // is still current rather than after it is gone.
+    BallModel.reset();
+    ChassisModel.reset();
+    RopeModel.reset();
     if (RenderingContext) {
         DeactivateRenderingContext(DeviceContext);
         DeleteRenderingContext(RenderingContext);
         RenderingContext = nullptr;
     }
     DeviceContext = nullptr; // the window itself goes with the form
-    // later: PrimitiveManager.
-    // later: NewtonWorld (with all bodies and joints).
+    PrimitiveManager.reset();
+    if (Cradle.World) {
+        NewtonDestroy(Cradle.World); // with all bodies and joints
+    }
+    Cradle = TCradle{};
 }
 
 void TForm1::FormKeyPress(char key) {

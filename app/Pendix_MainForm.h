@@ -7,12 +7,17 @@
 #pragma once
 
 #include "math/VectorMath.h"
+#include "models/gl3ds.h"
+#include "physics/Cradle.h"
+#include "physics/glPrimitives.h"
+#include "textures/glTextureManager.h"
 #include "platform/Cursor.h"
 #include "platform/Events.h"
 #include "platform/Window.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 // ---- unit-level state ----------------------------------------------------
@@ -39,6 +44,15 @@ extern float WaterTime;
 extern TVector3f CameraRotation; // degrees
 extern float CameraDistance;
 extern TPoint LastCursorPos;
+// The three models; freed while the rendering context is still current,
+// since they hold display lists and textures.
+extern std::unique_ptr<TAll3dsMesh> BallModel;
+extern std::unique_ptr<TAll3dsMesh> ChassisModel;
+extern std::unique_ptr<TAll3dsMesh> RopeModel;
+extern std::unique_ptr<TNewtonPrimitiveManager> PrimitiveManager;
+// The physics world (Cradle.World) with the five balls and ten ropes.
+extern TCradle Cradle;
+extern std::unique_ptr<TTextureManager> TextureManager;
 
 // Puts every unit-level value back to its initial value (used before creation).
 void ResetMainFormState();

@@ -4,11 +4,14 @@
 #include "app/Pendix.h"
 #include "app/Pendix_Configuration.h"
 #include "app/Pendix_MainForm.h"
+#include "physics/Newton.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -109,6 +112,55 @@ TEST_F(MainForm, ExtensionTestAgainstTheRealString) {
     }
     EXPECT_TRUE(IsExtensionSupported("GL_ARB_Shader_Objects"));
     EXPECT_FALSE(IsExtensionSupported("GL_PENDIX_no_such_extension"));
+}
+
+// Creation reads the generated data folder: the three models, the cradle in a
+// live physics world, and the texture folder; frames then step the world.
+TEST_F(MainForm, CreationBuildsModelsCradleAndTexturesAndFramesStepThePhysics) {
+    Dialog.CheckBoxFullScreen.Checked = false;
+    TForm1 form;
+    ASSERT_TRUE(BallModel && ChassisModel && RopeModel);
+    EXPECT_GE(BallModel->MeshCount, 1);
+    EXPECT_GE(ChassisModel->MeshCount, 1);
+    EXPECT_NE(BallModel->DisplayList, 0u);
+    ASSERT_EQ(Cradle.Balls.size(), 5u);
+    ASSERT_EQ(Cradle.Ropes.size(), 10u);
+    ASSERT_TRUE(TextureManager);
+    for (const char* name : {"envmap2", "metal", "water", "newtonstrip"}) {
+        EXPECT_GE(TextureManager->IndexOf(name), 0) << name;
+    }
+
+    // Move ball 0 out along -x off its rest pose; 120 ms of backlog run ten
+    // iterations (0.24 s simulated) and it swings back towards the row.
+    NewtonBody* ball = Cradle.Balls[0]->Body;
+    TMatrix4f pose, after;
+    NewtonBodyGetMatrix(ball, pose);
+    pose.m[12] -= 1.0f;
+    pose.m[13] += 0.1f;
+    NewtonBodySetMatrix(ball, pose);
+    PhysicsAccumulator = 120.5f;
+    LastTickCount = GetTickCount32();
+    form.ApplicationEvents1Idle();
+    NewtonBodyGetMatrix(ball, after);
+    EXPECT_GT(after.m[12], pose.m[12] + 0.01f);
+    EXPECT_LT(PhysicsAccumulator, 12.0f);
+}
+
+TEST_F(MainForm, MissingDataFolderFailsCreationWithTheFileNamed) {
+    const auto home = std::filesystem::current_path();
+    const auto empty = std::filesystem::temp_directory_path() / "pendix-no-data";
+    std::filesystem::create_directories(empty);
+    std::filesystem::current_path(empty);
+    std::string message;
+    try {
+        TForm1 form;
+    } catch (const std::exception& error) {
+        message = error.what();
+    }
+    std::filesystem::current_path(home);
+    EXPECT_NE(message.find("sphere.3ds"), std::string::npos) << message;
+    EXPECT_EQ(Cradle.World, nullptr);
+    EXPECT_FALSE(BallModel);
 }
 
 std::vector<std::string> Shown;

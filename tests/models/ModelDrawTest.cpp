@@ -4,7 +4,7 @@
 #include "models/gl3ds.h"
 #include "platform/MessageBox.h"
 #include "tests/helpers/ImageFixtures.h"
-#include "tests/models/GLTestContext.h"
+#include "tests/helpers/TestGLContext.h"
 #include "tests/models/ModelFixtures.h"
 #include "textures/Textures.h"
 
@@ -22,10 +22,31 @@ void CaptureMessage(const std::string& caption, const std::string& text) {
     Messages.push_back(caption + ": " + text);
 }
 
+// Clears the frame buffer to black and sets the fixed state the pixel tests start
+// from: orthographic view of [-1, 1]^2, lighting and depth test off, culling of front
+// faces selected (as the scene draws models) but not enabled, no texture, white.
+void ResetDrawState() {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+}
+
 class ModelDraw : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        Gl = new TGLTestContext();
+        Gl = new TTestGLContext();
         SetMessageBoxFunction(CaptureMessage);
     }
     static void TearDownTestSuite() {
@@ -33,8 +54,8 @@ class ModelDraw : public testing::Test {
         Gl = nullptr;
     }
     void SetUp() override {
-        ASSERT_TRUE(Gl->Ok()) << Gl->Why();
-        Gl->Reset();
+        ASSERT_EQ(Gl->Error(), "");
+        ResetDrawState();
         Messages.clear();
     }
     static std::unique_ptr<TAll3dsMesh> Load(const Scene& scene, const std::string& path = "") {
@@ -51,9 +72,9 @@ class ModelDraw : public testing::Test {
         EXPECT_NEAR(p[1], g, 2) << "at " << x << "," << y;
         EXPECT_NEAR(p[2], b, 2) << "at " << x << "," << y;
     }
-    static TGLTestContext* Gl;
+    static TTestGLContext* Gl;
 };
-TGLTestContext* ModelDraw::Gl = nullptr;
+TTestGLContext* ModelDraw::Gl = nullptr;
 
 Material Coloured(const std::string& name, Colour diffuse, int transparency = 0) {
     Material m;
@@ -184,7 +205,7 @@ TEST_F(ModelDraw, DisplayListDrawsTranslucentMeshesLast) {
 
     // The list holds the drawing: changing the model afterwards changes nothing.
     model->GetMaterial(0)->Diffuse = {0, 1, 0};
-    Gl->Reset();
+    ResetDrawState();
     model->Draw();
     ExpectPixel(32, 32, 64, 0, 64);
 }
@@ -206,7 +227,7 @@ TEST_F(ModelDraw, FrontFaceCullingShowsTheOutsideOfClosedMeshes) {
     } cases[] = {{GL_FRONT, 128, 0}, {GL_BACK, 0, 128}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Cull == GL_FRONT ? "front" : "back");
-        Gl->Reset();
+        ResetDrawState();
         glCullFace(c.Cull);
         model->Draw();
         ExpectPixel(48, 48, c.R, 0, c.B); // cube centre (0.5, 0.5) in [-1, 1]^2

@@ -1,29 +1,21 @@
 // The capsule primitive drawn with GLU quadrics on the real GL driver: where
-// it covers pixels, the colour it leaves and the matrix it restores. The test
-// makes its own GL context with SDL (only tests and platform/ may).
+// it covers pixels, the colour it leaves and the matrix it restores.
 #include "physics/glPrimitives.h"
+#include "tests/helpers/TestGLContext.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 
 namespace {
-
-constexpr int Size = 64;
 
 class CapsuleGLTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        Window =
-            SDL_CreateWindow("capsule", 0, 0, Size, Size, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(Window, nullptr) << SDL_GetError();
-        Context = SDL_GL_CreateContext(Window);
-        ASSERT_NE(Context, nullptr) << SDL_GetError();
-        glViewport(0, 0, Size, Size);
+        Gl = std::make_unique<TTestGLContext>();
+        ASSERT_EQ(Gl->Error(), "");
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(-4, 4, -4, 4, -10, 10); // 8 pixels per unit
@@ -33,22 +25,14 @@ class CapsuleGLTest : public ::testing::Test {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    void TearDown() override {
-        if (Context)
-            SDL_GL_DeleteContext(Context);
-        if (Window)
-            SDL_DestroyWindow(Window);
-        SDL_Quit();
-    }
+    void TearDown() override { Gl.reset(); }
     // Colour of the pixel under the scene point (x, y).
     std::array<unsigned char, 4> At(float x, float y) {
         std::array<unsigned char, 4> rgba{};
-        glReadPixels(int((x + 4) * 8), int((y + 4) * 8), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                     rgba.data());
+        Gl->Pixel(int((x + 4) * 8), int((y + 4) * 8), rgba.data());
         return rgba;
     }
-    SDL_Window* Window = nullptr;
-    SDL_GLContext Context = nullptr;
+    std::unique_ptr<TTestGLContext> Gl;
 };
 
 TEST_F(CapsuleGLTest, DrawsAlongTheBodyXAxisCentredOnItsOrigin) {

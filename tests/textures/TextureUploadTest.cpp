@@ -4,7 +4,7 @@
 
 #include "platform/MessageBox.h"
 #include "tests/helpers/ImageFixtures.h"
-#include "tests/textures/TestGLContext.h"
+#include "tests/helpers/TestGLContext.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 // update). Measures only; asserts nothing.
 #include "math/VectorMath.h"
 #include "models/gl3ds.h"
+#include "physics/BuiltInModels.h"
 #include "physics/Cradle.h"
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
@@ -28,41 +29,8 @@ constexpr float Step = 0.012f;   // one NewtonUpdate, as the frame loop calls it
 constexpr float Gravity = 10.0f; // as ApplyGravity applies it
 constexpr float Pi = 3.14159265358979f;
 
-// ---- models built in memory: a sphere of radius 2, a rope 12 long along x -----
-
-std::unique_ptr<TAll3dsMesh> ModelOf(std::vector<TVector3f> vertices) {
-    auto model = std::make_unique<TAll3dsMesh>();
-    auto mesh = std::make_unique<T3dsMesh>();
-    mesh->VertexCount = int(vertices.size());
-    mesh->Vertices = std::move(vertices);
-    model->Meshes.push_back(std::move(mesh));
-    model->MeshCount = 1;
-    return model;
-}
-
-std::unique_ptr<TAll3dsMesh> SphereModel() {
-    std::vector<TVector3f> v = {{0, 2, 0}, {0, -2, 0}};
-    for (int stack = 1; stack < 12; ++stack)
-        for (int slice = 0; slice < 24; ++slice) {
-            float theta = Pi * float(stack) / 12, phi = 2 * Pi * float(slice) / 24;
-            v.push_back({2 * std::sin(theta) * std::cos(phi), 2 * std::cos(theta),
-                         2 * std::sin(theta) * std::sin(phi)});
-        }
-    return ModelOf(v);
-}
-
-std::unique_ptr<TAll3dsMesh> RopeModel() {
-    std::vector<TVector3f> v;
-    for (float x : {-6.0f, 6.0f})
-        for (int slice = 0; slice < 8; ++slice) {
-            float phi = 2 * Pi * float(slice) / 8;
-            v.push_back({x, 0.05f * std::cos(phi), 0.05f * std::sin(phi)});
-        }
-    return ModelOf(v);
-}
-
 // The ball and rope models: the program's own files when they are found (beside
-// the executable or in the current folder), else the ones built above.
+// the executable or in the current folder), else the built-in ones.
 struct TModels {
     std::unique_ptr<TAll3dsMesh> Ball, Rope;
     std::string Source;
@@ -92,7 +60,7 @@ TModels LoadModels(const char* program) {
             std::fprintf(stderr, "pendix-bench: %s; using built-in models\n", e.what());
         }
     }
-    return {SphereModel(), RopeModel(), "built in"};
+    return {BuiltInBallModel(12, 24), BuiltInRopeModel(), "built in"};
 }
 
 const TModels* Models = nullptr; // set by RunPhysicsBench

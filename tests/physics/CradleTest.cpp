@@ -2,10 +2,10 @@
 // callbacks and capsules, a short release, dragging, and models it refuses.
 #include "physics/Cradle.h"
 
+#include "physics/BuiltInModels.h"
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
 #include "physics/glPrimitives.h"
-#include "tests/physics/TestModels.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@
 namespace {
 
 struct TCradleScene {
-    std::unique_ptr<TAll3dsMesh> BallMeshes = SphereModel(), RopeMeshes = RopeModel();
+    std::unique_ptr<TAll3dsMesh> BallMeshes = BuiltInBallModel(10, 16),
+                                 RopeMeshes = BuiltInRopeModel();
     TNewtonPrimitiveManager Primitives;
     TCradle Cradle;
 
@@ -154,7 +155,7 @@ TEST(CradleTest, AtRestTheCradleHangsStillAndTheAnchorsNeverMove) {
 
 TEST(CradleTest, GravityPullsABallWithTenTimesItsMass) {
     NewtonWorld* world = NewtonCreate(nullptr, nullptr);
-    auto model = SphereModel();
+    auto model = BuiltInBallModel(10, 16);
     TPendixBall ball(world, Vector3f(0, 0, 0), *model);
     NewtonUpdate(world, 0.012f); // one substep at the default minimum frame rate
     TVector3f v;
@@ -196,7 +197,7 @@ TEST(CradleTest, TheDragForcePullsTheBallAlongTheRow) {
 TEST(CradleTest, ModelsWithoutAUsableFirstMeshAreRefused) {
     NewtonWorld* world = NewtonCreate(nullptr, nullptr);
     TAll3dsMesh empty;
-    auto short_ = SphereModel();
+    auto short_ = BuiltInBallModel(10, 16);
     short_->Meshes[0]->VertexCount += 5; // claims more vertices than it holds
     EXPECT_THROW(TPendixBall(world, Vector3f(0, 0, 0), empty), std::invalid_argument);
     EXPECT_THROW(TPendixRope(world, Vector3f(0, 0, 0), *short_), std::invalid_argument);

@@ -1,25 +1,13 @@
 // pendix-inspect model, run as a program on files the test writes: the JSON of a
 // valid file, and one line on stderr with status 1 for every refused file.
+#include "tests/helpers/RunCommand.h"
 #include "tests/models/ModelFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sys/wait.h>
 
 namespace {
-
-struct TRun {
-    int Status = -1;
-    std::string Out, Err;
-};
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 class InspectModel : public testing::Test {
   protected:
@@ -28,13 +16,8 @@ class InspectModel : public testing::Test {
         std::filesystem::remove_all(Dir);
         std::filesystem::create_directories(Dir);
     }
-    TRun Run(const std::string& file) {
-        const std::string command = std::string("'") + PENDIX_INSPECT + "' model '" + file +
-                                    "' >'" + (Dir / "out").string() + "' 2>'" +
-                                    (Dir / "err").string() + "'";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(Dir / "out"),
-                ReadText(Dir / "err")};
+    TCommandRun Run(const std::string& file) {
+        return RunCommand({PENDIX_INSPECT, "model", file}, Dir);
     }
     std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         const std::string path = (Dir / name).string();
@@ -48,7 +31,7 @@ class InspectModel : public testing::Test {
 TEST_F(InspectModel, PrintsMeshesAndMaterials) {
     writer3ds::Scene scene = MakeFullScene();
     scene.Meshes[0].Name = "Box \"1\""; // quotes must be escaped
-    const TRun run = Run(Write("full.3DS", writer3ds::Encode(scene)));
+    const TCommandRun run = Run(Write("full.3DS", writer3ds::Encode(scene)));
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
     EXPECT_EQ(run.Out, "{\"format\": \"3ds\", \"meshes\": [\n"
@@ -84,7 +67,7 @@ TEST_F(InspectModel, RefusalsAreOneLineNamingTheFile) {
                 {Write("damaged" + std::to_string(++n) + ".3ds", file.Bytes), file.Refusal});
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Reason);
-        const TRun run = Run(c.File);
+        const TCommandRun run = Run(c.File);
         EXPECT_EQ(run.Status, 1);
         EXPECT_EQ(run.Out, "");
         EXPECT_EQ(run.Err.find("pendix-inspect: " + c.File + ": "), 0u) << run.Err;

@@ -1,25 +1,11 @@
 // pendix-inspect image, run as a program on files the test writes: the JSON, the pixels
 // of --rgba, and one line on stderr with status 1 for every refusal.
 #include "tests/helpers/ImageFixtures.h"
+#include "tests/helpers/RunCommand.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
-#include <sys/wait.h>
-
 namespace {
-
-struct TRun {
-    int Status = -1;
-    std::string Out, Err;
-};
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 class InspectImage : public testing::Test {
   protected:
@@ -28,13 +14,9 @@ class InspectImage : public testing::Test {
         std::filesystem::remove_all(Dir);
         std::filesystem::create_directories(Dir);
     }
-    TRun Run(const std::string& arguments) {
-        const std::string command = std::string("'") + PENDIX_INSPECT + "' image " + arguments +
-                                    " >'" + (Dir / "out").string() + "' 2>'" +
-                                    (Dir / "err").string() + "'";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(Dir / "out"),
-                ReadText(Dir / "err")};
+    TCommandRun Run(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {PENDIX_INSPECT, "image"});
+        return RunCommand(arguments, Dir);
     }
     std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         WriteFileBytes(Dir / name, bytes);
@@ -68,11 +50,11 @@ TEST_F(InspectImage, PrintsWhatTheUploadWouldGetAndWritesThosePixels) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File);
         const std::string pixels = (Dir / "pixels").string();
-        const TRun run = Run("'" + c.File + "' --rgba '" + pixels + "'");
+        const TCommandRun run = Run({c.File, "--rgba", pixels});
         EXPECT_EQ(run.Status, 0) << run.Err;
         EXPECT_EQ(run.Out, c.Json + "\n");
         EXPECT_EQ(run.Err, "");
-        const std::string written = ReadText(pixels);
+        const std::string written = ReadFileText(pixels);
         if (!c.Pixels.empty()) {
             EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()), c.Pixels);
         } else {
@@ -100,7 +82,7 @@ TEST_F(InspectImage, RefusalsAreOneLineNamingTheFileAndStatusOne) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File);
-        const TRun run = Run("'" + c.File + "'");
+        const TCommandRun run = Run({c.File});
         EXPECT_EQ(run.Status, 1);
         EXPECT_EQ(run.Out, "");
         EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;

@@ -77,6 +77,23 @@ wait_window() {
   fail "no window named '$1' within $2 s"
 }
 
+# wait_main_window SECONDS: prints the main window's id once its caption shows the
+# frame rate (it ends in " FPS]"), shown or not.
+wait_main_window() {
+  local main=""
+  for _ in $(seq $(($1 * 10))); do
+    for id in $(windows_named '^Pendix - '); do
+      case "$(xdotool getwindowname "$id")" in
+        *" FPS]") main=$id ;;
+      esac
+    done
+    [ -n "$main" ] && { echo "$main"; return 0; }
+    kill -0 "$APP_PID" 2>/dev/null || fail "program ended before showing the frame rate"
+    sleep 0.1
+  done
+  fail "caption never showed ' FPS]' within $1 s"
+}
+
 # wait_exit SECONDS: waits for the program; its exit status lands in
 # EXIT_STATUS (not printed: `wait` must run in this shell, not a subshell).
 EXIT_STATUS=""

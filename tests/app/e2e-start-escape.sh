@@ -13,18 +13,7 @@ dialog=$(wait_window '^Pendix - Configuration$' 30)
 xdotool windowfocus "$dialog"
 xdotool key Return
 
-main=""
-for _ in $(seq 300); do
-  for id in $(windows_named '^Pendix - '); do
-    case "$(xdotool getwindowname "$id")" in
-      *" FPS]") main=$id ;;
-    esac
-  done
-  [ -n "$main" ] && break
-  kill -0 "$APP_PID" 2>/dev/null || fail "program ended before showing the frame rate"
-  sleep 0.1
-done
-[ -n "$main" ] || fail "caption never showed ' FPS]'"
+main=$(wait_main_window 30)
 caption=$(xdotool getwindowname "$main")
 [[ "$caption" =~ ^Pendix\ -\ .+\ \[[0-9]+\ FPS\]$ ]] || fail "unexpected caption '$caption'"
 geometry=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: //p')

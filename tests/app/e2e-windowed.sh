@@ -16,18 +16,7 @@ for top in 24 48 96 152; do
 done
 xdotool key Return
 
-main=""
-for _ in $(seq 300); do
-  for id in $(windows_named '^Pendix - '); do
-    case "$(xdotool getwindowname "$id")" in
-      *" FPS]") main=$id ;;
-    esac
-  done
-  [ -n "$main" ] && break
-  kill -0 "$APP_PID" 2>/dev/null || fail "program ended before showing the frame rate"
-  sleep 0.1
-done
-[ -n "$main" ] || fail "caption never showed ' FPS]'"
+main=$(wait_main_window 30)
 info=$(xdotool getwindowgeometry "$main")
 geometry=$(echo "$info" | sed -n 's/.*Geometry: //p')
 position=$(echo "$info" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p')

@@ -24,7 +24,10 @@ TCommandRun RunCommand(const std::vector<std::string>& arguments,
     for (const std::string& argument : arguments)
         command += ShellQuoted(argument) + " ";
     const std::filesystem::path out = scratchDir / "out", err = scratchDir / "err";
-    command += ">" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string());
+    command += ">";
+    command += ShellQuoted(out.string());
+    command += " 2>";
+    command += ShellQuoted(err.string());
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileText(out), ReadFileText(err)};
 }

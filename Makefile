@@ -26,7 +26,8 @@ test: build
 test-sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPENDIX_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 $(CURDIR)/scripts/with-display \
+	cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  $(CURDIR)/scripts/with-display \
 	  ctest --output-on-failure -j $(JOBS)
 
 # Each file reader's libFuzzer target, run briefly from its seed corpus.

@@ -16,4 +16,14 @@ function(pendix_add_gtest NAME)
     add_test(NAME ${NAME} COMMAND ${NAME} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   endif()
   set_tests_properties(${NAME} PROPERTIES TIMEOUT 600)
+  if(T_DISPLAY)
+    pendix_gl_test_properties(${NAME})
+  endif()
+endfunction()
+
+# Tests that load the GL driver run without leak detection in the sanitizer
+# build: llvmpipe's JIT keeps allocations whose stacks end in code that is gone
+# by exit, so its reports cannot be told from ours. Every other test keeps it.
+function(pendix_gl_test_properties)
+  set_tests_properties(${ARGN} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endfunction()

@@ -268,7 +268,8 @@ std::size_t T3dsReader::ActMaterial(uint16_t id, TChunkCursor& c) {
         Material->HasSpecular = id == IdSpecular;
         return c.Position();
     case IdTransparency:
-        Material->Alpha = 1.0f - ReadPercentage(c) / 100.0f;
+        // Formed in double and rounded once, so Alpha is the float nearest 1 - p / 100.
+        Material->Alpha = static_cast<float>(1.0 - ReadPercentage(c) / 100.0);
         return Leaf;
     case IdTwoSided:
         Material->TwoSided = true;

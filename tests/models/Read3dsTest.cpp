@@ -63,6 +63,24 @@ TEST(Read3ds, MaterialsOfAFullFile) {
     EXPECT_EQ(chrome.Texture, 0u); // textures were not loaded
 }
 
+TEST(Read3ds, TransparencyGivesTheNearestFloatAlpha) {
+    // Subtracting in float rounds twice and misses by a few units in the last place
+    // for most percentages (90 gave 0.100000024).
+    Scene s;
+    const int percents[] = {1, 25, 60, 90, 99, 100};
+    for (int p : percents) {
+        Material m;
+        m.Name = "P" + std::to_string(p);
+        m.TransparencyPercent = p;
+        s.Materials.push_back(m);
+    }
+    const auto model = Read(Encode(s));
+    ASSERT_EQ(model->MaterialCount, static_cast<int>(std::size(percents)));
+    for (int i = 0; i < model->MaterialCount; ++i)
+        EXPECT_EQ(model->GetMaterial(i)->Alpha, static_cast<float>(1.0 - percents[i] / 100.0))
+            << percents[i];
+}
+
 TEST(Read3ds, MeshesOfAFullFile) {
     const auto model = Read(Encode(MakeFullScene()));
     // The light and the camera are meshes with a name and nothing else.

@@ -371,8 +371,10 @@ TImageKind KindOfFileName(const std::string& fileName) {
 
 // Reads and decodes one file of a known kind, with that loader's messages.
 TDecodeResult ReadImageOfKind(TImageKind kind, const std::string& fileName) {
+    // As for the other loaders, a folder is no file: it is "not found", not unreadable.
     std::error_code error;
-    if (kind == TImageKind::TGA && !std::filesystem::exists(fileName, error)) {
+    if (kind == TImageKind::TGA && (!std::filesystem::exists(fileName, error) ||
+                                    std::filesystem::is_directory(fileName, error))) {
         return Refuse("TGA Texture", "File not found  - " + fileName);
     }
     const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(fileName);

@@ -255,8 +255,13 @@ TEST(ReadImageFile, ChoosesTheDecoderByTheEndingInAnyCase) {
     }
 }
 
+// Names that are no file: missing ones, and folders named like an image.
 TEST(ReadImageFile, MissingFilesGetEachLoadersMessage) {
     const std::string missing = testing::TempDir() + "missing/x";
+    const std::string folder = testing::TempDir() + "folder_images/x";
+    for (const char* ending : {".bmp", ".jpg", ".tga"}) {
+        std::filesystem::create_directories(folder + ending);
+    }
     struct TCase {
         std::string FileName, Caption, Text;
     };
@@ -264,8 +269,12 @@ TEST(ReadImageFile, MissingFilesGetEachLoadersMessage) {
         {missing + ".bmp", "BMP Unit", "Error opening " + missing + ".bmp"},
         {missing + ".jpg", "BMP Unit", "Couldn't load JPG - \"" + missing + ".jpg\""},
         {missing + ".tga", "TGA Texture", "File not found  - " + missing + ".tga"},
+        {folder + ".bmp", "BMP Unit", "Error opening " + folder + ".bmp"},
+        {folder + ".jpg", "BMP Unit", "Couldn't load JPG - \"" + folder + ".jpg\""},
+        {folder + ".tga", "TGA Texture", "File not found  - " + folder + ".tga"},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.FileName);
         const TDecodeResult result = ReadImageFile(c.FileName);
         EXPECT_FALSE(result.Ok);
         EXPECT_EQ(result.Refusal.Caption, c.Caption);

@@ -12,8 +12,20 @@
 
 namespace {
 
+// The reason may quote names from the file, which can hold any byte: control
+// characters are written as \xNN so the refusal stays one line.
 int Refuse(const std::string& fileName, const std::string& reason) {
-    std::fprintf(stderr, "pendix-inspect: %s: %s\n", fileName.c_str(), reason.c_str());
+    std::string line;
+    for (unsigned char c : reason) {
+        if (c < 0x20 || c == 0x7F) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof(buffer), "\\x%02X", c);
+            line += buffer;
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    std::fprintf(stderr, "pendix-inspect: %s: %s\n", fileName.c_str(), line.c_str());
     return 1;
 }
 

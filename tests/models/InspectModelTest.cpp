@@ -56,9 +56,13 @@ TEST_F(InspectModel, RefusalsAreOneLineNamingTheFile) {
         std::string File;
         std::string Reason;
     };
+    // A mesh name with a line break, quoted by the refusal of its degenerate triangle.
+    writer3ds::Scene broken;
+    broken.Meshes.push_back(MakeSquareMesh("two\nlines", 0, 0));
     std::vector<TCase> cases = {
         {(Dir / "missing.3ds").string(), "Cannot open file"},
         {Write("cube.obj", writer3ds::Encode(MakeCubeScene())), "by its ending"},
+        {Write("name.3ds", writer3ds::Encode(broken)), "in mesh \"two\\x0Alines\" at face no.1"},
     };
     int n = 0;
     for (const TDamaged3ds& file : MakeDamaged3dsFiles())

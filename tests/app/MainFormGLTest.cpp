@@ -71,8 +71,12 @@ TEST_F(MainForm, FramesCountCaptionShowsRateEscCloses) {
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(form.RunOnce());
     }
-    EXPECT_GE(FrameCounter, 5);
+    // Each frame counts once; the loop's timer may have reset the counter
+    // meanwhile on a slow machine, so count from here.
+    const int32_t before = FrameCounter;
     form.ApplicationEvents1Idle();
+    form.ApplicationEvents1Idle();
+    EXPECT_EQ(FrameCounter, before + 2);
     const int32_t frames = FrameCounter;
     form.Timer1Timer();
     EXPECT_EQ(FrameCounter, 0);

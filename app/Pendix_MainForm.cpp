@@ -107,7 +107,9 @@ bool AdvanceFrameClocks(float dt) {
     if (IdleSeconds < 1.5f) {
         IdleSeconds += dt;
     }
-    if (IdleSeconds > 1.5f) {
+    // From 1.5 s on (not only beyond it): idle time stops growing at 1.5, so a
+    // frame that lands exactly there must still start the turning.
+    if (IdleSeconds >= 1.5f) {
         hideCursor = true;
         AutoRotate = true;
     }

@@ -96,6 +96,11 @@ TEST(FrameClocks, LightIdleRotationWaterAndCounter) {
     AdvanceFrameClocks(0.4f);
     EXPECT_NEAR(CameraRotation.y, 1.0f, 1e-4f);
 
+    // Idle time landing exactly on 1.5 s still starts the turning.
+    ResetMainFormState();
+    AdvanceFrameClocks(1.5f);
+    EXPECT_TRUE(AutoRotate);
+
     AnimateLight = true;
     LightAngle = 0;
     AdvanceFrameClocks(5.0f);

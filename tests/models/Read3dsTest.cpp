@@ -70,7 +70,8 @@ TEST(Read3ds, TransparencyGivesTheNearestFloatAlpha) {
     const int percents[] = {1, 25, 60, 90, 99, 100};
     for (int p : percents) {
         Material m;
-        m.Name = "P" + std::to_string(p);
+        m.Name = "P";
+        m.Name += std::to_string(p);
         m.TransparencyPercent = p;
         s.Materials.push_back(m);
     }

@@ -32,8 +32,9 @@ NewtonBody* CreateHullBody(NewtonWorld* world, const TVector3f& position, const 
     const T3dsMesh& mesh = *model.GetMesh(0);
     if (mesh.VertexCount < 0 || size_t(mesh.VertexCount) > mesh.Vertices.size())
         throw std::invalid_argument(std::string(owner) + ": mesh vertex count exceeds its data");
-    NewtonCollision* shape =
-        NewtonCreateConvexHull(world, mesh.VertexCount, &mesh.Vertices.data()->x, 12, nullptr);
+    // A mesh without vertices hands on a null array; the hull call refuses it.
+    const float* cloud = reinterpret_cast<const float*>(mesh.Vertices.data());
+    NewtonCollision* shape = NewtonCreateConvexHull(world, mesh.VertexCount, cloud, 12, nullptr);
     NewtonBody* body = NewtonCreateBody(world, shape);
     NewtonBodySetLinearDamping(body, LinearDamping);
     NewtonBodySetMassMatrix(body, BallMass, BallInertia, BallInertia, BallInertia);

@@ -5,6 +5,8 @@
 #include <epoxy/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -12,8 +14,11 @@ namespace {
 // The one quadric every primitive of this unit draws with.
 GLUquadric* PrimitiveQuadric = nullptr;
 
+// Uniform in [0, 1). Computed in double: in float, draws near RAND_MAX round up
+// to exactly 1; the clamp keeps the float result below 1 as well.
 float RandomUnit() {
-    return float(std::rand()) / (float(RAND_MAX) + 1.0f);
+    const float unit = float(double(std::rand()) / (double(RAND_MAX) + 1.0));
+    return std::min(unit, std::nextafter(1.0f, 0.0f));
 }
 
 } // namespace

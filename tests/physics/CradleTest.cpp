@@ -199,8 +199,10 @@ TEST(CradleTest, ModelsWithoutAUsableFirstMeshAreRefused) {
     TAll3dsMesh empty;
     auto short_ = BuiltInBallModel(10, 16);
     short_->Meshes[0]->VertexCount += 5; // claims more vertices than it holds
+    auto noVertices = ModelFromVertices({});
     EXPECT_THROW(TPendixBall(world, Vector3f(0, 0, 0), empty), std::invalid_argument);
     EXPECT_THROW(TPendixRope(world, Vector3f(0, 0, 0), *short_), std::invalid_argument);
+    EXPECT_THROW(TPendixBall(world, Vector3f(0, 0, 0), *noVertices), std::invalid_argument);
     TCradle missing;
     missing.World = world;
     EXPECT_THROW(CreateCradleElement(missing, Vector3f(0, 4, 0)), std::invalid_argument);

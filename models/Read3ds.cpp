@@ -8,45 +8,13 @@
 // No GL here; textures are loaded by the preparation steps unless NoTextures.
 #include "models/gl3ds.h"
 
+#include "models/Chunks3ds.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
 namespace {
-
-constexpr uint16_t IdMain = 0x4D4D;
-constexpr uint16_t IdVersion = 0x0002;
-constexpr uint16_t IdEditor = 0x3D3D;
-constexpr uint16_t IdMaterialBlock = 0xAFFF;
-constexpr uint16_t IdMaterialName = 0xA000;
-constexpr uint16_t IdAmbient = 0xA010;
-constexpr uint16_t IdDiffuse = 0xA020;
-constexpr uint16_t IdSpecular = 0xA030;
-constexpr uint16_t IdColourFloat = 0x0010;
-constexpr uint16_t IdColourByte = 0x0011;
-constexpr uint16_t IdTransparency = 0xA050;
-constexpr uint16_t IdTwoSided = 0xA081;
-constexpr uint16_t IdTextureMap = 0xA200;
-constexpr uint16_t IdBumpMap = 0xA230;
-constexpr uint16_t IdMapFile = 0xA300;
-constexpr uint16_t IdMapUScale = 0xA354;
-constexpr uint16_t IdMapVScale = 0xA356;
-constexpr uint16_t IdMapUOffset = 0xA358;
-constexpr uint16_t IdMapVOffset = 0xA35A;
-constexpr uint16_t IdMapAngle = 0xA35C;
-constexpr uint16_t IdNamedObject = 0x4000;
-constexpr uint16_t IdTriangleMesh = 0x4100;
-constexpr uint16_t IdLight = 0x4600;
-constexpr uint16_t IdCamera = 0x4700;
-constexpr uint16_t IdVertexList = 0x4110;
-constexpr uint16_t IdFaceList = 0x4120;
-constexpr uint16_t IdMaterialGroup = 0x4130;
-constexpr uint16_t IdTexCoords = 0x4140;
-constexpr uint16_t IdSmoothingGroups = 0x4150;
-constexpr uint16_t IdLocalFrame = 0x4160;
-constexpr uint16_t IdKeyframer = 0xB000;
-constexpr uint16_t IdObjectNode = 0xB002;
-constexpr uint16_t IdPivot = 0xB013;
 
 constexpr int MaxGroupsPerMesh = 255;
 const std::string Origin = "TAll3dsMesh->Read3ds->";
@@ -193,18 +161,18 @@ void T3dsReader::Scan() {
 
 std::size_t T3dsReader::Act(uint16_t id, TChunkCursor& c) {
     switch (id) {
-    case IdMain:
-    case IdEditor:
-    case IdMaterialBlock:
-    case IdKeyframer:
+    case chunk3ds::Main:
+    case chunk3ds::Editor:
+    case chunk3ds::MaterialBlock:
+    case chunk3ds::Keyframer:
         return c.Position();
-    case IdVersion:
+    case chunk3ds::Version:
         Model.Version = static_cast<int32_t>(c.U32());
         return Leaf;
-    case IdObjectNode:
+    case chunk3ds::ObjectNode:
         ++ObjectNodes;
         return c.Position();
-    case IdPivot: {
+    case chunk3ds::Pivot: {
         const TVector3f pivot = c.Vec3();
         const int k = ObjectNodes;
         const int meshes = std::min<int>(Model.MeshCount, static_cast<int>(Model.Meshes.size()));
@@ -217,7 +185,7 @@ std::size_t T3dsReader::Act(uint16_t id, TChunkCursor& c) {
     }
     if (id >= 0xA000 && id <= 0xAFFF)
         return ActMaterial(id, c);
-    if (id == IdColourFloat || id == IdColourByte) {
+    if (id == chunk3ds::ColourFloat || id == chunk3ds::ColourByte) {
         ReadColour(id, c);
         return Leaf;
     }
@@ -232,7 +200,7 @@ uint16_t T3dsReader::ReadPercentage(TChunkCursor& c) {
 }
 
 std::size_t T3dsReader::ActMaterial(uint16_t id, TChunkCursor& c) {
-    if (id == IdMaterialName) {
+    if (id == chunk3ds::MaterialName) {
         auto material = std::make_unique<T3dsMaterial>(&Model);
         material->Alpha = 1.0f;
         material->Name = c.String();
@@ -241,7 +209,7 @@ std::size_t T3dsReader::ActMaterial(uint16_t id, TChunkCursor& c) {
         ++Model.MaterialCount;
         return Leaf;
     }
-    if (id == IdTextureMap) {
+    if (id == chunk3ds::TextureMap) {
         BumpTarget = false;
         if (Material) {
             Material->HasTexture = true;
@@ -250,7 +218,7 @@ std::size_t T3dsReader::ActMaterial(uint16_t id, TChunkCursor& c) {
         }
         return c.Position();
     }
-    if (id == IdBumpMap) {
+    if (id == chunk3ds::BumpMap) {
         BumpTarget = true;
         const uint16_t percent = ReadPercentage(c);
         if (Material)
@@ -258,23 +226,25 @@ std::size_t T3dsReader::ActMaterial(uint16_t id, TChunkCursor& c) {
         return c.Position();
     }
     if (!Material) // the rest addresses a material: ignored before the first one
-        return (id == IdAmbient || id == IdDiffuse || id == IdSpecular) ? c.Position() : Leaf;
+        return (id == chunk3ds::Ambient || id == chunk3ds::Diffuse || id == chunk3ds::Specular)
+                   ? c.Position()
+                   : Leaf;
     switch (id) {
-    case IdAmbient:
-    case IdDiffuse:
-    case IdSpecular:
-        Material->HasAmbient = id == IdAmbient;
-        Material->HasDiffuse = id == IdDiffuse;
-        Material->HasSpecular = id == IdSpecular;
+    case chunk3ds::Ambient:
+    case chunk3ds::Diffuse:
+    case chunk3ds::Specular:
+        Material->HasAmbient = id == chunk3ds::Ambient;
+        Material->HasDiffuse = id == chunk3ds::Diffuse;
+        Material->HasSpecular = id == chunk3ds::Specular;
         return c.Position();
-    case IdTransparency:
+    case chunk3ds::Transparency:
         // Formed in double and rounded once, so Alpha is the float nearest 1 - p / 100.
         Material->Alpha = static_cast<float>(1.0 - ReadPercentage(c) / 100.0);
         return Leaf;
-    case IdTwoSided:
+    case chunk3ds::TwoSided:
         Material->TwoSided = true;
         return Leaf;
-    case IdMapFile:
+    case chunk3ds::MapFile:
         if (BumpTarget) {
             Material->BumpFile = c.String();
             Material->HasBumpMap = true;
@@ -283,19 +253,19 @@ std::size_t T3dsReader::ActMaterial(uint16_t id, TChunkCursor& c) {
             Material->TextureFile = c.String();
         }
         return Leaf;
-    case IdMapUScale:
+    case chunk3ds::MapUScale:
         Material->MapUScale = c.F32();
         return Leaf;
-    case IdMapVScale:
+    case chunk3ds::MapVScale:
         Material->MapVScale = c.F32();
         return Leaf;
-    case IdMapUOffset:
+    case chunk3ds::MapUOffset:
         Material->MapUOffset = c.F32();
         return Leaf;
-    case IdMapVOffset:
+    case chunk3ds::MapVOffset:
         Material->MapVOffset = c.F32();
         return Leaf;
-    case IdMapAngle:
+    case chunk3ds::MapAngle:
         Material->MapAngle = c.F32();
         return Leaf;
     default:
@@ -305,7 +275,7 @@ std::size_t T3dsReader::ActMaterial(uint16_t id, TChunkCursor& c) {
 
 void T3dsReader::ReadColour(uint16_t id, TChunkCursor& c) {
     TVector3f colour;
-    if (id == IdColourFloat) {
+    if (id == chunk3ds::ColourFloat) {
         colour = c.Vec3();
     } else {
         const float r = c.U8() / 255.0f;
@@ -324,7 +294,7 @@ void T3dsReader::ReadColour(uint16_t id, TChunkCursor& c) {
 }
 
 std::size_t T3dsReader::ActMesh(uint16_t id, TChunkCursor& c) {
-    if (id == IdNamedObject) {
+    if (id == chunk3ds::NamedObject) {
         auto mesh = std::make_unique<T3dsMesh>(&Model);
         mesh->Name = c.String();
         mesh->MaterialNames.assign(1, std::string());
@@ -334,36 +304,37 @@ std::size_t T3dsReader::ActMesh(uint16_t id, TChunkCursor& c) {
         Model.Meshes.push_back(std::move(mesh));
         return c.Position();
     }
-    const bool known = id == IdTriangleMesh || id == IdLight || id == IdCamera ||
-                       id == IdVertexList || id == IdFaceList || id == IdMaterialGroup ||
-                       id == IdTexCoords || id == IdSmoothingGroups || id == IdLocalFrame;
+    const bool known =
+        id == chunk3ds::TriangleMesh || id == chunk3ds::Light || id == chunk3ds::Camera ||
+        id == chunk3ds::VertexList || id == chunk3ds::FaceList || id == chunk3ds::MaterialGroup ||
+        id == chunk3ds::TexCoords || id == chunk3ds::SmoothingGroups || id == chunk3ds::LocalFrame;
     if (!known || !Mesh) // unknown chunks, and mesh chunks before the first mesh
         return Leaf;
     switch (id) {
-    case IdTriangleMesh:
+    case chunk3ds::TriangleMesh:
         GroupCount = 0;
         ++Model.MeshCount;
         return c.Position();
-    case IdLight:
-    case IdCamera:
+    case chunk3ds::Light:
+    case chunk3ds::Camera:
         ++Model.MeshCount;
         return Leaf;
-    case IdVertexList:
+    case chunk3ds::VertexList:
         ReadVertices(c);
         return Leaf;
-    case IdFaceList:
+    case chunk3ds::FaceList:
         ReadFaces(c);
         return c.Position(); // material and smoothing groups follow inside it
-    case IdMaterialGroup:
+    case chunk3ds::MaterialGroup:
         ReadGroup(c);
         return Leaf;
-    case IdTexCoords:
+    case chunk3ds::TexCoords:
         ReadTexCoords(c);
         return Leaf;
-    case IdSmoothingGroups:
+    case chunk3ds::SmoothingGroups:
         ReadSmoothing(c);
         return Leaf;
-    default: // IdLocalFrame
+    default: // chunk3ds::LocalFrame
         for (TVector3f& axis : Mesh->LocalAxes)
             axis = c.Vec3();
         Mesh->LocalOrigin = c.Vec3();

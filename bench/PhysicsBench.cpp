@@ -8,6 +8,7 @@
 #include "physics/BuiltInModels.h"
 #include "physics/Cradle.h"
 #include "physics/Grabbing.h"
+#include "physics/BodyState.h"
 #include "physics/Newton.h"
 #include "physics/glPrimitives.h"
 
@@ -121,18 +122,6 @@ struct TScene {
     const NewtonBody* BallBody(int i) const { return Cradle.Balls[size_t(i)]->Body; }
 };
 
-TVector3f Position(const NewtonBody* body) {
-    TMatrix4f m;
-    NewtonBodyGetMatrix(body, m);
-    return Vector3f(m[12], m[13], m[14]);
-}
-
-TVector3f Velocity(const NewtonBody* body) {
-    TVector3f v;
-    NewtonBodyGetVelocity(body, v);
-    return v;
-}
-
 float Length(const TVector3f& v) {
     return std::sqrt(VectorDot(v, v));
 }
@@ -147,11 +136,11 @@ float Energy(const TScene& scene) {
         const NewtonBody* body = scene.Bodies[i];
         float m, ixx, iyy, izz;
         NewtonBodyGetMassMatrix(body, &m, &ixx, &iyy, &izz);
-        TVector3f v = Velocity(body), w;
+        TVector3f v = BodyVelocity(body), w;
         NewtonBodyGetOmega(body, w);
         e += 0.5f * m * VectorDot(v, v) +
              0.5f * (ixx * w.x * w.x + iyy * w.y * w.y + izz * w.z * w.z) +
-             m * Gravity * (Position(body).y - scene.RestY[i]);
+             m * Gravity * (BodyPosition(body).y - scene.RestY[i]);
     }
     return e;
 }
@@ -201,7 +190,7 @@ struct TMeter {
 // (parallel to z through the anchor), keeping the ball upright.
 void SwingOut(TScene& scene, int element, float degrees) {
     float a = degrees * Pi / 180, c = std::cos(a), s = std::sin(a);
-    TVector3f axisPoint = Position(scene.BallBody(element));
+    TVector3f axisPoint = BodyPosition(scene.BallBody(element));
     axisPoint.y += 12;
     auto turn = [&](const NewtonBody* body, bool rotate) {
         TMatrix4f m;
@@ -227,7 +216,7 @@ void Settle(TScene& scene, TMeter& meter) {
     meter.Run(scene, 1.0f);
     scene.RestY.clear();
     for (const NewtonBody* body : scene.Bodies)
-        scene.RestY.push_back(Position(body).y);
+        scene.RestY.push_back(BodyPosition(body).y);
 }
 
 struct TImpact {
@@ -247,9 +236,9 @@ TImpact MeasureImpact(TScene& scene, TMeter& meter, int striker, int struck, int
     float vMax = 0;
     for (int n = 0; n < 2000 && r.TimeOfContact < 0; ++n) {
         meter.Update(scene);
-        float v = Length(Velocity(a));
+        float v = Length(BodyVelocity(a));
         vMax = std::max(vMax, v);
-        bool near = Length(Minus(Position(a), Position(b))) < 4.1f;
+        bool near = Length(Minus(BodyPosition(a), BodyPosition(b))) < 4.1f;
         if (near && vMax > 0.1f && v < 0.5f * vMax)
             r.TimeOfContact = scene.Time;
         else
@@ -259,16 +248,16 @@ TImpact MeasureImpact(TScene& scene, TMeter& meter, int striker, int struck, int
         return r;
     while (scene.Time < r.TimeOfContact + window) {
         meter.Update(scene);
-        r.T = std::max(r.T, std::fabs(Velocity(scene.BallBody(far)).x) / r.VIn);
+        r.T = std::max(r.T, std::fabs(BodyVelocity(scene.BallBody(far)).x) / r.VIn);
         for (int i = 0; i < 5; ++i) {
-            float vx = Velocity(scene.BallBody(i)).x;
+            float vx = BodyVelocity(scene.BallBody(i)).x;
             if (std::fabs(vx) > std::fabs(r.FirstSpeeds[i]))
                 r.FirstSpeeds[i] = vx;
         }
         if (scene.Time < r.TimeOfContact + 0.1f)
             continue;
         for (int i = 0; i < 5; ++i) {
-            float v = Length(Velocity(scene.BallBody(i))) / r.VIn;
+            float v = Length(BodyVelocity(scene.BallBody(i))) / r.VIn;
             if (i == striker)
                 r.R = std::max(r.R, v);
             else if (i != far)
@@ -319,8 +308,8 @@ TTwoBalls TwoBalls(TMeter& meter) {
     for (int i = 0; i < 5; ++i)
         r.Speeds[i] = impact.FirstSpeeds[i] / impact.VIn;
     for (int i = 0; i < 5; ++i)
-        if (Velocity(scene.BallBody(i)).x > 0.5f * impact.VIn &&
-            Position(scene.BallBody(i)).x > 4.0f * float(i - 2))
+        if (BodyVelocity(scene.BallBody(i)).x > 0.5f * impact.VIn &&
+            BodyPosition(scene.BallBody(i)).x > 4.0f * float(i - 2))
             r.Leaving.push_back(i);
     return r;
 }
@@ -340,7 +329,7 @@ TDrag Drag(TMeter& meter) {
     NewtonWorldUnfreezeBody(scene.Cradle.World, ball);
     TMeter dragMeter;
     while (scene.Time < 3.0f) {
-        DragVector = Vector3f(0.1f * (-16 - Position(ball).x), 0, 0);
+        DragVector = Vector3f(0.1f * (-16 - BodyPosition(ball).x), 0, 0);
         dragMeter.Update(scene);
     }
     NewtonWorldUnfreezeBody(scene.Cradle.World, ball);

@@ -2,6 +2,7 @@
 // callbacks and capsules, a short release, dragging, and models it refuses.
 #include "physics/Cradle.h"
 
+#include "physics/BodyState.h"
 #include "physics/BuiltInModels.h"
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
@@ -47,8 +48,7 @@ TMatrix4f MatrixOf(const NewtonBody* body) {
 }
 
 float Speed(const NewtonBody* body) {
-    TVector3f v;
-    NewtonBodyGetVelocity(body, v);
+    const TVector3f v = BodyVelocity(body);
     return std::sqrt(VectorDot(v, v));
 }
 

@@ -1,6 +1,7 @@
 // The engine interface against its contracts, on the real Bullet world: steps
 // and callbacks, forces, poses, damping, elasticity, sleeping, joints, ray
 // casts and bad input.
+#include "physics/BodyState.h"
 #include "physics/Newton.h"
 
 #include <gtest/gtest.h>
@@ -35,18 +36,6 @@ NewtonBody* Sphere(NewtonWorld* world, float radius, float mass, const TVector3f
     NewtonBodySetLinearDamping(body, 0);
     NewtonBodySetMatrix(body, At(position));
     return body;
-}
-
-TVector3f PositionOf(const NewtonBody* body) {
-    TMatrix4f m;
-    NewtonBodyGetMatrix(body, m);
-    return Vector3f(m[12], m[13], m[14]);
-}
-
-TVector3f VelocityOf(const NewtonBody* body) {
-    TVector3f v;
-    NewtonBodyGetVelocity(body, v);
-    return v;
 }
 
 TVector3f OmegaOf(const NewtonBody* body) {
@@ -135,12 +124,12 @@ TEST_F(NewtonTest, ForcesAccelerateAndTurnTheBody) {
         NewtonBodyAddTorque(b, Vector3f(0, 0, 0.8f));
     };
     NewtonUpdate(World, 0.012f); // two substeps of 0.006
-    TVector3f v = VelocityOf(body), w = OmegaOf(body);
+    TVector3f v = BodyVelocity(body), w = OmegaOf(body);
     EXPECT_NEAR(v.x, 0.012f, 1e-6f); // a = 1
     EXPECT_NEAR(v.y, 0.024f, 1e-6f); // a = 2
     EXPECT_NEAR(w.z, 0.012f, 2e-5f); // alpha = 1, less the default angular damping
     // Semi-implicit Euler over two substeps: x = a h^2 (1 + 2).
-    EXPECT_NEAR(PositionOf(body).x, 3 * 0.006f * 0.006f, 1e-7f);
+    EXPECT_NEAR(BodyPosition(body).x, 3 * 0.006f * 0.006f, 1e-7f);
 }
 
 TEST_F(NewtonTest, ForceCallsOutsideAForceCallbackAreRefused) {
@@ -149,7 +138,7 @@ TEST_F(NewtonTest, ForceCallsOutsideAForceCallbackAreRefused) {
     EXPECT_THROW(NewtonBodyAddForce(body, Vector3f(1, 0, 0)), std::logic_error);
     EXPECT_THROW(NewtonBodyAddTorque(body, Vector3f(1, 0, 0)), std::logic_error);
     NewtonUpdate(World, 0.012f);
-    EXPECT_FLOAT_EQ(VelocityOf(body).x, 0);
+    EXPECT_FLOAT_EQ(BodyVelocity(body).x, 0);
 }
 
 TEST_F(NewtonTest, TransformCallbackRunsAfterTheBodyMovedWithItsNewMatrix) {
@@ -214,11 +203,11 @@ TEST_F(NewtonTest, LinearDampingSlowsABody) {
     OnForce = [](const NewtonBody* b) { NewtonBodySetForce(b, Vector3f(0, 0, 100)); };
     NewtonUpdate(World, 0.012f);
     OnForce = nullptr;
-    float v0 = VelocityOf(free).z;
+    float v0 = BodyVelocity(free).z;
     for (int i = 0; i < 83; ++i) // about one second
         NewtonUpdate(World, 0.012f);
-    EXPECT_NEAR(VelocityOf(free).z, v0, 1e-5f);
-    EXPECT_NEAR(VelocityOf(damped).z / v0, 0.5f, 0.03f); // half the speed lost per second
+    EXPECT_NEAR(BodyVelocity(free).z, v0, 1e-5f);
+    EXPECT_NEAR(BodyVelocity(damped).z / v0, 0.5f, 0.03f); // half the speed lost per second
 }
 
 // A sphere pushed into a resting one of equal mass along x, without gravity.
@@ -238,12 +227,12 @@ TEST_F(NewtonTest, ImpactsFollowTheDefaultElasticity) {
         NewtonBodySetForceAndTorqueCallback(striker, CountingForce);
         PushFor(striker, 1, Vector3f(1000, 0, 0)); // 6 units/s after one substep
         NewtonUpdate(world, 0.012f);
-        float v = VelocityOf(striker).x;
+        float v = BodyVelocity(striker).x;
         for (int i = 0; i < 40; ++i)
             NewtonUpdate(world, 0.012f);
-        EXPECT_NEAR(VelocityOf(striker).x / v, c.Striker, 0.01f) << c.Elasticity;
-        EXPECT_NEAR(VelocityOf(struck).x / v, c.Struck, 0.01f) << c.Elasticity;
-        EXPECT_GE(PositionOf(struck).x - PositionOf(striker).x, 2 - 0.02f);
+        EXPECT_NEAR(BodyVelocity(striker).x / v, c.Striker, 0.01f) << c.Elasticity;
+        EXPECT_NEAR(BodyVelocity(struck).x / v, c.Struck, 0.01f) << c.Elasticity;
+        EXPECT_GE(BodyPosition(struck).x - BodyPosition(striker).x, 2 - 0.02f);
     }
 }
 
@@ -281,7 +270,7 @@ TEST_F(NewtonTest, BallJointKeepsThePivotTogetherWhileSwinging) {
         NewtonUpdate(World, 0.012f);
         NewtonBodyGetMatrix(bob, m);
         worst = std::max(worst, Distance(MatrixTransformPoint(m, pivotInBob), Vector3f(0, 10, 0)));
-        lowest = std::min(lowest, PositionOf(bob).y);
+        lowest = std::min(lowest, BodyPosition(bob).y);
     }
     EXPECT_LT(worst, 0.01f);
     EXPECT_NEAR(lowest, 4, 0.05f) << "swings through the bottom, 6 below the pivot";
@@ -299,8 +288,8 @@ TEST_F(NewtonTest, ARepeatedJointBetweenTheSamePairStillHolds) {
     }
     for (int i = 0; i < 100; ++i)
         NewtonUpdate(World, 0.012f);
-    EXPECT_NEAR(Distance(PositionOf(bob), Vector3f(0, 10, 0)), 6, 0.01f);
-    EXPECT_LT(PositionOf(bob).y, 9) << "it swings";
+    EXPECT_NEAR(Distance(BodyPosition(bob), Vector3f(0, 10, 0)), 6, 0.01f);
+    EXPECT_LT(BodyPosition(bob).y, 9) << "it swings";
 }
 
 TEST_F(NewtonTest, HingeAndUpVectorLeaveOnlyTheirPinFree) {
@@ -320,11 +309,11 @@ TEST_F(NewtonTest, HingeAndUpVectorLeaveOnlyTheirPinFree) {
     EXPECT_NEAR(wh.x, 0, 1e-4f);
     EXPECT_NEAR(wh.y, 0, 1e-4f);
     EXPECT_GT(wh.z, 0.1f);
-    EXPECT_LT(Distance(PositionOf(hinged), Vector3f(-5, 0, 0)), 1e-3f) << "the pivot holds";
+    EXPECT_LT(Distance(BodyPosition(hinged), Vector3f(-5, 0, 0)), 1e-3f) << "the pivot holds";
     EXPECT_NEAR(wu.x, 0, 1e-4f);
     EXPECT_NEAR(wu.z, 0, 1e-4f);
     EXPECT_GT(wu.y, 0.1f);
-    EXPECT_GT(PositionOf(upright).x, 5.1f) << "an up vector leaves the body free to move";
+    EXPECT_GT(BodyPosition(upright).x, 5.1f) << "an up vector leaves the body free to move";
 }
 
 // Separation left after one update when the child was pulled off its pivot.
@@ -336,7 +325,7 @@ float ErrorAfterOneUpdate(float stiffness) {
     NewtonJointSetStiffness(joint, stiffness);
     NewtonBodySetMatrix(body, At(Vector3f(0, -4, 0))); // 1 unit off
     NewtonUpdate(world, 0.012f);
-    return Distance(PositionOf(body), Vector3f(0, -3, 0));
+    return Distance(BodyPosition(body), Vector3f(0, -3, 0));
 }
 
 TEST_F(NewtonTest, StiffnessSetsHowFirmlyAJointCorrectsItsError) {
@@ -355,7 +344,7 @@ TEST_F(NewtonTest, JointedBodiesDoNotCollide) {
             NewtonConstraintCreateBall(world, Vector3f(0.5f, 0, 0), a, b);
         for (int i = 0; i < 20; ++i)
             NewtonUpdate(world, 0.012f);
-        float gap = Distance(PositionOf(a), PositionOf(b));
+        float gap = Distance(BodyPosition(a), BodyPosition(b));
         if (joined) {
             EXPECT_NEAR(gap, 1, 1e-3f);
         } else {
@@ -474,10 +463,10 @@ TEST_F(NewtonTest, BadInputIsRefusedAndTheWorldStillRuns) {
     };
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_THROW(cases[i](), std::invalid_argument) << "case " << i;
-    EXPECT_FLOAT_EQ(PositionOf(a).x, 0) << "a refused matrix leaves the pose";
+    EXPECT_FLOAT_EQ(BodyPosition(a).x, 0) << "a refused matrix leaves the pose";
     NewtonBodySetForceAndTorqueCallback(a, Gravity);
     NewtonUpdate(World, 0.012f);
-    EXPECT_NEAR(VelocityOf(a).y, -0.12f, 1e-5f);
+    EXPECT_NEAR(BodyVelocity(a).y, -0.12f, 1e-5f);
 }
 
 TEST_F(NewtonTest, ReleasedShapesStayWithTheirBodiesAndCannotBeReleasedTwice) {

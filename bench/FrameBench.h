@@ -10,6 +10,8 @@ struct TFrameBenchOptions {
     bool Reflections = true;
     bool GLSL = true;
     int Frames = 300;
+    int Width = 800; // client area of the main window
+    int Height = 600;
     bool Compare = false; // all switches off, then all on, in the same process
     std::string Screenshot;
 };

@@ -20,10 +20,12 @@ int RunPhysicsBench(int argc, char** argv);
 namespace {
 
 const char* const Usage =
-    "usage: pendix-bench [--frames N] [--[no-]fullscreen] [--[no-]shadows]\n"
+    "usage: pendix-bench [--frames N] [--width W] [--height H] [--[no-]fullscreen] "
+    "[--[no-]shadows]\n"
     "                    [--[no-]reflections] [--[no-]glsl] [--compare] [--screenshot FILE.png]\n"
     "       pendix-bench --physics [physics options]\n"
     "Defaults: 300 frames, windowed 800 x 600, shadows, reflections and GLSL on.\n"
+    "Runs under X or with SDL_VIDEODRIVER=offscreen (no X server needed).\n"
     "--compare runs all effects off, then all on, and prints the frame cost ratio.\n";
 
 // Nothing may block on a click in a benchmark: errors go to stderr only.
@@ -31,12 +33,12 @@ void MessageToStderr(const std::string& caption, const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
-int ParseFrames(const std::string& text) {
+int ParseWholeNumber(const std::string& option, const std::string& text, long largest) {
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < 1 || value > 10000000) {
-        throw std::invalid_argument("--frames needs a whole number from 1 to 10000000, not '" +
-                                    text + "'");
+    if (text.empty() || *end != '\0' || value < 1 || value > largest) {
+        throw std::invalid_argument(option + " needs a whole number from 1 to " +
+                                    std::to_string(largest) + ", not '" + text + "'");
     }
     return int(value);
 }
@@ -59,7 +61,11 @@ TFrameBenchOptions ParseOptions(int argc, char** argv) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--frames" && hasValue) {
-            options.Frames = ParseFrames(argv[++i]);
+            options.Frames = ParseWholeNumber(arg, argv[++i], 10000000);
+        } else if (arg == "--width" && hasValue) {
+            options.Width = ParseWholeNumber(arg, argv[++i], 8192);
+        } else if (arg == "--height" && hasValue) {
+            options.Height = ParseWholeNumber(arg, argv[++i], 8192);
         } else if (arg == "--screenshot" && hasValue) {
             options.Screenshot = argv[++i];
         } else if (arg == "--compare") {

@@ -146,10 +146,10 @@ TMirrorTarget CreateMirrorTarget(int size) {
 }
 
 void RenderMirror(const TSceneInputs& scene, const TMirrorTarget& mirror, int width, int height) {
-    // A window smaller than the mirror in either direction: draw off-screen,
-    // so the copy below reads only pixels that were drawn.
-    const bool offScreen = mirror.Framebuffer && (width < mirror.Size || height < mirror.Size);
-    if (offScreen) {
+    // Drawn off-screen: a window smaller than the mirror never lends pixels
+    // it does not hold, and the clear covers the mirror alone rather than the
+    // whole window (measured faster than the back buffer at every size).
+    if (mirror.Framebuffer) {
         glBindFramebuffer(GL_FRAMEBUFFER, mirror.Framebuffer);
     }
     glViewport(0, 0, mirror.Size, mirror.Size);
@@ -168,7 +168,7 @@ void RenderMirror(const TSceneInputs& scene, const TMirrorTarget& mirror, int wi
     const int copyWidth = mirror.Framebuffer ? mirror.Size : std::min(mirror.Size, width);
     const int copyHeight = mirror.Framebuffer ? mirror.Size : std::min(mirror.Size, height);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, copyWidth, copyHeight);
-    if (offScreen) {
+    if (mirror.Framebuffer) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 }

@@ -11,10 +11,11 @@
 // two not above it, at least 128 and at most 2048.
 int MirrorTextureSizeFor(int clientHeight);
 
-// The mirror's GL objects. When the window is smaller than the mirror, the
-// mirror pass draws into Framebuffer (colour and depth-stencil renderbuffers of
-// the mirror's size) instead of the back buffer, so the copy never reads
-// pixels from outside the window.
+// The mirror's GL objects. The mirror pass draws into Framebuffer (colour and
+// depth-stencil renderbuffers of the mirror's size) rather than the back
+// buffer, so a window smaller than the mirror never lends the copy pixels from
+// outside it. Without framebuffer objects the back buffer serves, and only
+// the part the window holds is copied.
 struct TMirrorTarget {
     GLuint Texture = 0;
     int Size = 128;

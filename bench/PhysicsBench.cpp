@@ -323,19 +323,13 @@ TDrag Drag(TMeter& meter) {
     TScene scene(4);
     Settle(scene, meter);
     const NewtonBody* ball = scene.BallBody(0);
-    GrabLocalPoint = Vector3f(0, 0, 0);
-    NewtonBodySetForceAndTorqueCallback(ball, ApplyDragForce);
-    NewtonBodySetAutoFreeze(ball, 0);
-    NewtonWorldUnfreezeBody(scene.Cradle.World, ball);
+    GrabBody(scene.Cradle.World, ball);
     TMeter dragMeter;
     while (scene.Time < 3.0f) {
         DragVector = Vector3f(0.1f * (-16 - BodyPosition(ball).x), 0, 0);
         dragMeter.Update(scene);
     }
-    NewtonWorldUnfreezeBody(scene.Cradle.World, ball);
-    NewtonBodySetAutoFreeze(ball, 1);
-    NewtonBodySetForceAndTorqueCallback(ball, ApplyGravity);
-    DragVector = Vector3f(0, 0, 0);
+    ReleaseGrabbedBody(scene.Cradle.World);
     TDrag r;
     r.Drift = dragMeter.JointDrift;
     r.T = MeasureImpact(scene, meter, 0, 1, 4).T;

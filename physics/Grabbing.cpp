@@ -27,14 +27,18 @@ void GrabBodyOnRay(const NewtonWorld* world, const TVector3f& nearPoint,
     GrabbedBody = nullptr;
     GrabParam = 1.1f;
     NewtonWorldRayCast(world, nearPoint, farPoint, RayCastFilter, nullptr);
-    if (!GrabbedBody) {
-        return;
+    if (GrabbedBody) {
+        GrabBody(world, GrabbedBody);
     }
+}
+
+void GrabBody(const NewtonWorld* world, const NewtonBody* body) {
+    GrabbedBody = body;
     Grabbing = true;
     GrabLocalPoint = Vector3f(0, 0, 0);
-    NewtonBodySetForceAndTorqueCallback(GrabbedBody, ApplyDragForce);
-    NewtonBodySetAutoFreeze(GrabbedBody, 0);
-    NewtonWorldUnfreezeBody(world, GrabbedBody);
+    NewtonBodySetForceAndTorqueCallback(body, ApplyDragForce);
+    NewtonBodySetAutoFreeze(body, 0);
+    NewtonWorldUnfreezeBody(world, body);
 }
 
 void DragTowardsRay(const TVector3f& nearPoint, const TVector3f& farPoint) {

@@ -27,8 +27,11 @@ float RayCastFilter(const NewtonBody* body, const TVector3f& hitNormal, int coll
                     void* userData, float fraction);
 
 // A left-button press along the ray near..far: picks the nearest body with
-// mass; when one is hit, it gets ApplyDragForce, stays awake and Grabbing is set.
+// mass and, when one is hit, grabs it (GrabBody).
 void GrabBodyOnRay(const NewtonWorld* world, const TVector3f& nearPoint, const TVector3f& farPoint);
+// Makes body the grabbed one: pulled at its origin by ApplyDragForce, kept
+// awake, Grabbing set.
+void GrabBody(const NewtonWorld* world, const NewtonBody* body);
 // A mouse move while grabbing: the pull along x towards the point of the new
 // ray at the depth fraction of the press.
 void DragTowardsRay(const TVector3f& nearPoint, const TVector3f& farPoint);

@@ -179,6 +179,35 @@ TEST(CradleTest, AReleasedEndBallSendsTheFarBallOutAndTheMiddleStays) {
     ExpectMatrix(scene.Primitives.Primitives[4]->Matrix, MatrixOf(scene.Cradle.Ropes[9]->Body), 0);
 }
 
+// Picking along a ray through the real world: the nearest body with mass is
+// grabbed (ball before the ball behind it), static anchors never; a release
+// gives the body gravity back and clears the pull.
+TEST(CradleTest, APickingRayGrabsTheNearestBodyWithMass) {
+    TCradleScene scene;
+    const struct {
+        TVector3f From, To;
+        const NewtonBody* Expected;
+    } cases[] = {
+        {Vector3f(-8, -8, 50), Vector3f(-8, -8, -50), scene.Ball(0)},
+        {Vector3f(30, -8, 0), Vector3f(-30, -8, 0), scene.Ball(4)},
+        {Vector3f(-30, -8, 0), Vector3f(30, -8, 0), scene.Ball(0)},
+        {Vector3f(30, 4, 0), Vector3f(-30, 4, 0), nullptr}, // through the five anchors
+        {Vector3f(-8, 30, 50), Vector3f(-8, 30, -50), nullptr},
+    };
+    for (const auto& c : cases) {
+        Grabbing = false;
+        GrabBodyOnRay(scene.Cradle.World, c.From, c.To);
+        EXPECT_EQ(GrabbedBody, c.Expected) << c.From.x << " " << c.From.y << " " << c.From.z;
+        EXPECT_EQ(Grabbing, c.Expected != nullptr);
+        if (GrabbedBody) {
+            DragVector = Vector3f(-0.5f, 0, 0);
+            ReleaseGrabbedBody(scene.Cradle.World);
+            EXPECT_EQ(GrabbedBody, nullptr);
+            EXPECT_EQ(DragVector.x, 0.0f);
+        }
+    }
+}
+
 TEST(CradleTest, TheDragForcePullsTheBallAlongTheRow) {
     TCradleScene scene;
     const NewtonBody* ball = scene.Ball(0);

@@ -81,10 +81,7 @@ TRunFigures RunConfiguration(const TFrameBenchOptions& options) {
     figures.Switches = options;
     const uint64_t creationStart = QueryPerformanceCounter();
     TConfigForm dialog; // never shown: its boxes carry the switches
-    dialog.CheckBoxFullScreen.Checked = options.FullScreen;
-    dialog.CheckBoxShadows.Checked = options.Shadows;
-    dialog.CheckBoxReflections.Checked = options.Reflections;
-    dialog.CheckBoxGLSL.Checked = options.GLSL;
+    SetBenchSwitches(dialog, options);
     ConfigForm = &dialog;
     TForm1 form(options.Width, options.Height);
     form.Show();
@@ -140,6 +137,13 @@ std::string Json(const TRunFigures& f) {
 }
 
 } // namespace
+
+void SetBenchSwitches(TConfigForm& dialog, const TFrameBenchOptions& options) {
+    dialog.CheckBoxFullScreen.Checked = options.FullScreen;
+    dialog.CheckBoxShadows.Checked = options.Shadows;
+    dialog.CheckBoxReflections.Checked = options.Reflections;
+    dialog.CheckBoxGLSL.Checked = options.GLSL;
+}
 
 int RunFrameBench(const TFrameBenchOptions& options) {
     if (!options.Compare) {

@@ -20,13 +20,15 @@ int RunPhysicsBench(int argc, char** argv);
 namespace {
 
 const char* const Usage =
-    "usage: pendix-bench [--frames N] [--width W] [--height H] [--[no-]fullscreen] "
-    "[--[no-]shadows]\n"
+    "usage: pendix-bench [--frames N | --seconds S] [--width W] [--height H]\n"
+    "                    [--[no-]fullscreen] [--[no-]shadows]\n"
     "                    [--[no-]reflections] [--[no-]glsl] [--compare] [--screenshot FILE.png]\n"
     "       pendix-bench --physics [physics options]\n"
     "Defaults: 300 frames, windowed 800 x 600, shadows, reflections and GLSL on.\n"
     "Runs under X or with SDL_VIDEODRIVER=offscreen (no X server needed).\n"
-    "--compare runs all effects off, then all on, and prints the frame cost ratio.\n";
+    "--compare runs all effects off, then all on, and prints the frame cost ratio.\n"
+    "--seconds S runs the soak instead: S seconds of frames, an end ball released\n"
+    "every 4 s; prints memory at start and end, joint separation, GL errors, NaN.\n";
 
 // Nothing may block on a click in a benchmark: errors go to stderr only.
 void MessageToStderr(const std::string& caption, const std::string& text) {
@@ -68,6 +70,8 @@ TFrameBenchOptions ParseOptions(int argc, char** argv) {
             options.Height = ParseWholeNumber(arg, argv[++i], 8192);
         } else if (arg == "--screenshot" && hasValue) {
             options.Screenshot = argv[++i];
+        } else if (arg == "--seconds" && hasValue) {
+            options.SoakSeconds = ParseWholeNumber(arg, argv[++i], 1000000);
         } else if (arg == "--compare") {
             options.Compare = true;
         } else if (!ParseSwitch(arg, "fullscreen", options.FullScreen) &&
@@ -107,7 +111,8 @@ int main(int argc, char** argv) {
         const TFrameBenchOptions options = ParseOptions(argc, argv);
         PlatformInit();
         SetWorkingFolderToData();
-        return RunFrameBench(options);
+        return options.SoakSeconds > 0 ? RunSoakBench(options, options.SoakSeconds)
+                                       : RunFrameBench(options);
     });
     PlatformQuit();
     return status;

@@ -40,7 +40,11 @@ SDL_VIDEODRIVER=offscreen "$1" --frames 3 --width 320 --height 240 --no-shadows 
 expect_fields "$(cat "$tmp/offscreen.json")" '"frames": 3' '"width": 320' '"height": 240'
 expect_png "$tmp/small.png" 320 240
 
-for bad in "--frames 0" "--width 0" "--height x"; do
+"$1" --seconds 3 --no-glsl >"$tmp/soak.json"
+expect_fields "$(cat "$tmp/soak.json")" '"releases": ' '"rss_mb_start": ' '"rss_mb_end": ' \
+  '"largest_joint_separation": ' '"gl_errors": 0' '"nan": false'
+
+for bad in "--frames 0" "--width 0" "--height x" "--seconds -1"; do
   # shellcheck disable=SC2086
   if "$1" $bad >/dev/null 2>"$tmp/err"; then
     echo "FAIL: '$bad' accepted" >&2; exit 1

@@ -8,6 +8,7 @@
 #include "app/Pendix_Configuration.h"
 #include "physics/Newton.h"
 #include "platform/Clock.h"
+#include "sound/CradleSound.h"
 
 #include <epoxy/gl.h>
 
@@ -202,6 +203,7 @@ void SetStartupGLState() {
 // One physics step of the given length; the frame calls it twice per 12 ms.
 void StepPhysics(float seconds) {
     NewtonUpdate(Cradle.World, seconds);
+    SoundAfterPhysicsStep(Cradle, PhysicsIterationMilliseconds / 2000.0f); // heard: 6 ms a step
 }
 
 // Reads a model file and compiles it into its display list.
@@ -346,6 +348,9 @@ void TForm1::FormDestroy() {
 void TForm1::FormKeyPress(char key) {
     if (key == 27) {
         Close();
+    }
+    if (key == 'm') {
+        ToggleSoundMute();
     }
     // later: the view and effect keys.
 }

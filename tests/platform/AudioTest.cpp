@@ -5,32 +5,20 @@
 #include "platform/Audio.h"
 
 #include "sound/ClickSynth.h"
+#include "tests/helpers/DiskAudioTest.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct DiskAudio : ::testing::Test {
-    fs::path File = fs::temp_directory_path() / ("pendix-audio-" + std::to_string(::getpid()));
-    void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", File.c_str(), 1);
-    }
-    void TearDown() override {
-        CloseAudioOutput();
-        fs::remove(File);
-    }
+struct DiskAudio : DiskAudioTest {
     // Waits until the device has taken everything queued, then a little more.
     static void Drain(int extraMilliseconds) {
         for (int i = 0; i < 200 && QueuedAudioFrames() > 0; ++i)

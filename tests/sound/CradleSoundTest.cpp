@@ -6,28 +6,20 @@
 #include "physics/Newton.h"
 #include "platform/Audio.h"
 #include "tests/helpers/CradleScene.h"
+#include "tests/helpers/DiskAudioTest.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct CradleSound : ::testing::Test {
-    fs::path File = fs::temp_directory_path() / ("pendix-sound-" + std::to_string(::getpid()));
+struct CradleSound : DiskAudioTest {
     std::ostringstream Log;
-    void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", File.c_str(), 1);
-    }
     void TearDown() override {
         StopSound();
-        fs::remove(File);
+        DiskAudioTest::TearDown();
     }
     // Steps as the main window does (6 ms heard per step) until something is
     // queued or the time is up; returns the simulated seconds that took.

@@ -11,6 +11,7 @@
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
 #include "platform/Clock.h"
+#include "sound/CradleSound.h"
 
 #include <epoxy/gl.h>
 
@@ -188,6 +189,7 @@ template <typename TPass> void TimedPass(const char* name, TPass&& pass) {
 // One physics step of the given length; the frame calls it twice per 12 ms.
 void StepPhysics(float seconds) {
     NewtonUpdate(Cradle.World, seconds);
+    SoundAfterPhysicsStep(Cradle, PhysicsIterationMilliseconds / 2000.0f); // heard: 6 ms a step
 }
 
 // Reads a model file and compiles it into its display list.
@@ -364,6 +366,9 @@ void TForm1::FormKeyPress(char key) {
         break;
     case 'c':
         UseReflections = !UseReflections;
+        break;
+    case 'm':
+        ToggleSoundMute();
         break;
     default:
         break;

@@ -70,10 +70,14 @@ bool MakeNamePlate(const std::string& fontFile, int width, int height, Image& ou
                    std::string& error);
 // The settings dialog's banner picture.
 bool MakeBanner(const std::string& fontFile, int width, int height, Image& out, std::string& error);
+// The program's icon, size x size: the banner's cradle on a rounded dark
+// square, transparent around it.
+Image MakeIcon(int size);
 
 // Encoders. Return false with `error` set when the file cannot be written.
 std::vector<uint8_t> EncodeJpeg(const Image& image, int quality);
 std::vector<uint8_t> EncodeTga32(const Image& image); // uncompressed, bottom-up, BGRA
+std::vector<uint8_t> EncodePng(const Image& image);   // 8-bit RGBA
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
 // ---- models ---------------------------------------------------------------
@@ -128,5 +132,7 @@ std::vector<uint8_t> Encode3ds(const ModelData& model);
 // Writes data/3ds/*.3ds with the chassis textures and data/textures/* below dir.
 bool WriteDataFolder(const std::string& dir, const std::string& fontFile, std::string& error);
 bool WriteBanner(const std::string& file, const std::string& fontFile, std::string& error);
+// Writes the icon as a PNG file of size x size pixels.
+bool WriteIcon(const std::string& file, int size, std::string& error);
 
 } // namespace datagen

@@ -1,6 +1,7 @@
 // pendix-datagen: writes Pendix's generated data at build time.
 //   pendix-datagen data DIR [--font FILE]     the data folder (models, textures)
 //   pendix-datagen banner OUT.jpg [--font FILE] the settings dialog's banner
+//   pendix-datagen icon OUT.png SIZE          the program's icon, SIZE x SIZE
 // Prints one line on stderr and exits with 1 on any failure.
 #include "tools/DataGenerator.h"
 
@@ -14,13 +15,37 @@ const char* const kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bo
 
 int Usage() {
     std::fprintf(stderr, "usage: pendix-datagen data DIR [--font FILE]\n"
-                         "       pendix-datagen banner OUT.jpg [--font FILE]\n");
+                         "       pendix-datagen banner OUT.jpg [--font FILE]\n"
+                         "       pendix-datagen icon OUT.png SIZE\n");
     return 1;
+}
+
+// SIZE of the icon command: digits only.
+bool ParseSize(const std::string& text, int& size) {
+    if (text.empty() || text.size() > 4 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    size = std::stoi(text);
+    return true;
+}
+
+int WriteIconFile(const std::string& file, const std::string& sizeText) {
+    int size = 0;
+    std::string error;
+    if (!ParseSize(sizeText, size))
+        return Usage();
+    if (!datagen::WriteIcon(file, size, error)) {
+        std::fprintf(stderr, "pendix-datagen: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "icon")
+        return WriteIconFile(argv[2], argv[3]);
     if (argc != 3 && argc != 5)
         return Usage();
     const std::string command = argv[1], target = argv[2];

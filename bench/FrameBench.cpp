@@ -97,13 +97,11 @@ TRunFigures RunConfiguration(const TFrameBenchOptions& options) {
     glFinish();
     figures.Seconds = MillisecondsSince(start) / 1000.0;
 
-    std::map<std::string, std::vector<double>> passTimes;
-    PassTimer = [&](const char* pass, double ms) { passTimes[pass].push_back(ms); };
-    for (int i = 0; i < PassTimingFrames && form.RunOnce(); ++i) {
-    }
-    PassTimer = nullptr;
-    for (const auto& [pass, times] : passTimes) {
-        figures.PassMilliseconds[pass] = Median(times);
+    {
+        TPassRecorder passes;
+        for (int i = 0; i < PassTimingFrames && form.RunOnce(); ++i) {
+        }
+        figures.PassMilliseconds = passes.Medians();
     }
     if (!options.Screenshot.empty()) {
         WriteScreenshot(form, options.Screenshot);
@@ -120,23 +118,47 @@ std::string Json(const TRunFigures& f) {
     out << "{\"switches\": {\"fullscreen\": " << flag(f.Switches.FullScreen)
         << ", \"shadows\": " << flag(f.Switches.Shadows)
         << ", \"reflections\": " << flag(f.Switches.Reflections)
-        << ", \"glsl\": " << flag(f.Switches.GLSL) << "}, \"width\": " << f.Width
-        << ", \"height\": " << f.Height << ", \"frames\": " << f.Frames
-        << ", \"seconds\": " << f.Seconds
+        << ", \"glsl\": " << flag(f.Switches.GLSL) << ", \"sound\": " << flag(f.Switches.Sound)
+        << "}, \"width\": " << f.Width << ", \"height\": " << f.Height
+        << ", \"frames\": " << f.Frames << ", \"seconds\": " << f.Seconds
         << ", \"fps\": " << (f.Seconds > 0 ? f.Frames / f.Seconds : 0)
         << ", \"ms_per_frame\": " << f.MillisecondsPerFrame()
         << ", \"startup_ms\": " << f.StartupMilliseconds
-        << ", \"rss_mb\": " << f.PeakResidentMegabytes << ", \"passes_ms\": {";
-    const char* separator = "";
-    for (const auto& [pass, ms] : f.PassMilliseconds) {
-        out << separator << "\"" << pass << "\": " << ms;
-        separator = ", ";
-    }
-    out << "}}";
+        << ", \"rss_mb\": " << f.PeakResidentMegabytes
+        << ", \"passes_ms\": " << PassesJson(f.PassMilliseconds) << "}";
     return out.str();
 }
 
 } // namespace
+
+TPassRecorder::TPassRecorder() {
+    PassTimer = [this](const char* pass, double ms) { Times[pass].push_back(ms); };
+}
+
+TPassRecorder::~TPassRecorder() {
+    PassTimer = nullptr;
+}
+
+std::map<std::string, double> TPassRecorder::Medians() const {
+    std::map<std::string, double> medians;
+    for (const auto& [pass, times] : Times) {
+        medians[pass] = Median(times);
+    }
+    return medians;
+}
+
+std::string PassesJson(const std::map<std::string, double>& milliseconds) {
+    std::ostringstream out;
+    out.precision(6);
+    out << "{";
+    const char* separator = "";
+    for (const auto& [pass, ms] : milliseconds) {
+        out << separator << "\"" << pass << "\": " << ms;
+        separator = ", ";
+    }
+    out << "}";
+    return out.str();
+}
 
 void SetBenchSwitches(TConfigForm& dialog, const TFrameBenchOptions& options) {
     dialog.CheckBoxFullScreen.Checked = options.FullScreen;

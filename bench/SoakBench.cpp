@@ -2,8 +2,9 @@
 // with the chosen switches (all effects on by default) for S seconds of wall
 // time; every 4 s a hand grabs an end ball (the two ends in turn), pulls it
 // out for 1 s and lets go. Reports resident memory at the start and the end,
-// the largest joint separation, GL errors seen and whether any body's matrix
-// ever held a NaN. Measures; it never judges the figures.
+// the largest joint separation, GL errors seen, whether any body's matrix
+// ever held a NaN, and each pass's median (every pass waits for its GL work
+// here). Measures; it never judges the figures.
 #include "bench/FrameBench.h"
 #include "bench/JointProbe.h"
 
@@ -97,6 +98,7 @@ int RunSoakBench(const TFrameBenchOptions& options, double seconds) {
     int releases = 0;
     float separation = 0;
     bool nan = false;
+    TPassRecorder passes;
     const uint64_t start = QueryPerformanceCounter();
     double elapsed = 0;
     while (elapsed < seconds && form.RunOnce()) {
@@ -111,8 +113,8 @@ int RunSoakBench(const TFrameBenchOptions& options, double seconds) {
     ConfigForm = nullptr;
     std::printf("{\"seconds\": %.1f, \"frames\": %ld, \"releases\": %d, \"rss_mb_start\": %.2f, "
                 "\"rss_mb_end\": %.2f, \"largest_joint_separation\": %.5f, \"gl_errors\": %ld, "
-                "\"nan\": %s}\n",
+                "\"nan\": %s, \"passes_ms\": %s}\n",
                 elapsed, frames, releases, rssStart, ResidentMegabytes(), separation, glErrors,
-                nan ? "true" : "false");
+                nan ? "true" : "false", PassesJson(passes.Medians()).c_str());
     return 0;
 }

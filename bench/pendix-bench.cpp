@@ -7,9 +7,11 @@
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
 #include "platform/Window.h"
+#include "sound/CradleSound.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 
@@ -22,9 +24,11 @@ namespace {
 const char* const Usage =
     "usage: pendix-bench [--frames N | --seconds S] [--width W] [--height H]\n"
     "                    [--[no-]fullscreen] [--[no-]shadows]\n"
-    "                    [--[no-]reflections] [--[no-]glsl] [--compare] [--screenshot FILE.png]\n"
+    "                    [--[no-]reflections] [--[no-]glsl] [--[no-]sound] [--compare]\n"
+    "                    [--screenshot FILE.png]\n"
     "       pendix-bench --physics [physics options]\n"
-    "Defaults: 300 frames, windowed 800 x 600, shadows, reflections and GLSL on.\n"
+    "Defaults: 300 frames, windowed 800 x 600, shadows, reflections and GLSL on, sound off\n"
+    "(with --sound the clicks go to the audio output, or to SDL_AUDIODRIVER's).\n"
     "Runs under X or with SDL_VIDEODRIVER=offscreen (no X server needed).\n"
     "--compare runs all effects off, then all on, and prints the frame cost ratio.\n"
     "--seconds S runs the soak instead: S seconds of frames, an end ball released\n"
@@ -77,7 +81,8 @@ TFrameBenchOptions ParseOptions(int argc, char** argv) {
         } else if (!ParseSwitch(arg, "fullscreen", options.FullScreen) &&
                    !ParseSwitch(arg, "shadows", options.Shadows) &&
                    !ParseSwitch(arg, "reflections", options.Reflections) &&
-                   !ParseSwitch(arg, "glsl", options.GLSL)) {
+                   !ParseSwitch(arg, "glsl", options.GLSL) &&
+                   !ParseSwitch(arg, "sound", options.Sound)) {
             throw std::invalid_argument("unknown or incomplete option '" + arg + "'");
         }
     }
@@ -111,8 +116,11 @@ int main(int argc, char** argv) {
         const TFrameBenchOptions options = ParseOptions(argc, argv);
         PlatformInit();
         SetWorkingFolderToData();
-        return options.SoakSeconds > 0 ? RunSoakBench(options, options.SoakSeconds)
-                                       : RunFrameBench(options);
+        StartSound(options.Sound, std::cerr);
+        const int result = options.SoakSeconds > 0 ? RunSoakBench(options, options.SoakSeconds)
+                                                   : RunFrameBench(options);
+        StopSound();
+        return result;
     });
     PlatformQuit();
     return status;

@@ -4,7 +4,7 @@
 // mipmaps, and a ball-like quad drawn with Bind showing the face its normal meets.
 #include "render/glCubeMapRenderer.h"
 
-#include "tests/helpers/TestGLContext.h"
+#include "tests/helpers/GLTestSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,7 @@ namespace {
 
 using TRgb = std::array<int, 3>;
 
-class CubeMapRenderer : public testing::Test {
-  protected:
-    static void SetUpTestSuite() { Context = new TTestGLContext; }
-    static void TearDownTestSuite() { delete Context; }
-    void SetUp() override { ASSERT_EQ(Context->Error(), ""); }
-    static TTestGLContext* Context;
-};
-
-TTestGLContext* CubeMapRenderer::Context = nullptr;
+using CubeMapRenderer = TGLTestSuite;
 
 // Colour of the box wall a direction meets: the wall (major axis and sign) and
 // the quadrant by the signs of the other two coordinates.

@@ -4,7 +4,7 @@
 // also when the eye itself stands inside the shadow volume.
 #include "render/glShadowVolumes.h"
 
-#include "tests/helpers/TestGLContext.h"
+#include "tests/helpers/GLTestSuite.h"
 #include "tests/render/ShadowMeshes.h"
 
 #include <epoxy/gl.h>
@@ -12,15 +12,7 @@
 
 namespace {
 
-class ShadowVolumeGL : public testing::Test {
-  protected:
-    static void SetUpTestSuite() { Context = new TTestGLContext; }
-    static void TearDownTestSuite() { delete Context; }
-    void SetUp() override { ASSERT_EQ(Context->Error(), ""); }
-    static TTestGLContext* Context;
-};
-
-TTestGLContext* ShadowVolumeGL::Context = nullptr;
+using ShadowVolumeGL = TGLTestSuite;
 
 // The eye at the origin looking down -z, 90 degrees wide, far plane at infinity.
 void InfiniteProjection() {
@@ -80,11 +72,21 @@ int Stencil(int x, int y) {
     return value;
 }
 
-TEST_F(ShadowVolumeGL, StencilCountsAreNonZeroExactlyInShadow) {
-    const auto cube = MakeCubeMesh({0, 0, -10}, 1.0f);
+// The test scene's caster: a cube of half-size 1 ten units in front of the eye.
+std::unique_ptr<T3dsMesh> CubeInFront() {
+    return MakeCubeMesh({0, 0, -10}, 1.0f);
+}
+
+TShadowVolume VolumeOf(const T3dsMesh& mesh) {
     TShadowVolume volume;
-    volume.LoadFromMesh(*cube);
+    volume.LoadFromMesh(mesh);
     volume.Transform();
+    return volume;
+}
+
+TEST_F(ShadowVolumeGL, StencilCountsAreNonZeroExactlyInShadow) {
+    const auto cube = CubeInFront();
+    TShadowVolume volume = VolumeOf(*cube);
     InfiniteProjection();
     // Pixels (of 64 x 64): 24 sees the wall left of the cube, 48 the wall right
     // of it, 32 the cube's front face.
@@ -122,10 +124,7 @@ TEST_F(ShadowVolumeGL, StencilCountsAreNonZeroExactlyInShadow) {
 }
 
 TEST_F(ShadowVolumeGL, DebugDisplayShowsTheVolumeTranslucentBlue) {
-    const auto cube = MakeCubeMesh({0, 0, -10}, 1.0f);
-    TShadowVolume volume;
-    volume.LoadFromMesh(*cube);
-    volume.Transform();
+    TShadowVolume volume = VolumeOf(*CubeInFront());
     InfiniteProjection();
     const TVector4f light = {5, 0, 0, 1};
     volume.ComputeSilhouette(light);

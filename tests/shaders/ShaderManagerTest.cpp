@@ -4,21 +4,13 @@
 #include "shaders/glSlangShaderManager.h"
 
 #include "platform/Resources.h"
-#include "tests/helpers/TestGLContext.h"
+#include "tests/helpers/GLTestSuite.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ShaderManager : public testing::Test {
-  protected:
-    static void SetUpTestSuite() { Context = new TTestGLContext; }
-    static void TearDownTestSuite() { delete Context; }
-    void SetUp() override { ASSERT_EQ(Context->Error(), ""); }
-    static TTestGLContext* Context;
-};
-
-TTestGLContext* ShaderManager::Context = nullptr;
+using ShaderManager = TGLTestSuite;
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.rfind(prefix, 0) == 0;

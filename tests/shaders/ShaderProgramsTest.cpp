@@ -4,7 +4,7 @@
 // along the object-space normal and its glow on fragments turned away from the eye.
 #include "shaders/glSlangShaderManager.h"
 
-#include "tests/helpers/TestGLContext.h"
+#include "tests/helpers/GLTestSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@ namespace {
 
 using TRgb = std::array<float, 3>; // 0..1
 
-class ShaderPrograms : public testing::Test {
+class ShaderPrograms : public TGLTestSuite {
   protected:
     static void SetUpTestSuite() {
-        Context = new TTestGLContext;
+        TGLTestSuite::SetUpTestSuite();
         if (Context->Error().empty()) {
             Manager = new TGLSLShaderManager;
             AddShaderPrograms(*Manager);
@@ -26,9 +26,9 @@ class ShaderPrograms : public testing::Test {
     }
     static void TearDownTestSuite() {
         delete Manager;
-        delete Context;
+        Manager = nullptr;
+        TGLTestSuite::TearDownTestSuite();
     }
-    void SetUp() override { ASSERT_EQ(Context->Error(), ""); }
     void TearDown() override {
         Manager->DisableShader();
         glDeleteTextures(GLsizei(Textures.size()), Textures.data());
@@ -103,13 +103,9 @@ class ShaderPrograms : public testing::Test {
         Context->Pixel(TTestGLContext::Size / 2, TTestGLContext::Size / 2, rgba);
     }
 
-    static TTestGLContext* Context;
-    static TGLSLShaderManager* Manager;
+    static inline TGLSLShaderManager* Manager = nullptr;
     std::vector<GLuint> Textures;
 };
-
-TTestGLContext* ShaderPrograms::Context = nullptr;
-TGLSLShaderManager* ShaderPrograms::Manager = nullptr;
 
 void ExpectColour(const std::uint8_t rgba[4], const TRgb& expected, float alpha) {
     const float got[4] = {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f};

@@ -5,7 +5,7 @@
 
 #include "platform/Resources.h"
 #include "tests/helpers/ImageFixtures.h"
-#include "tests/helpers/TestGLContext.h"
+#include "tests/helpers/GLTestSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,7 @@
 
 namespace {
 
-class DDS : public testing::Test {
-  protected:
-    static void SetUpTestSuite() { Context = new TTestGLContext; }
-    static void TearDownTestSuite() { delete Context; }
-    void SetUp() override { ASSERT_EQ(Context->Error(), ""); }
-    static TTestGLContext* Context;
-};
-
-TTestGLContext* DDS::Context = nullptr;
+using DDS = TGLTestSuite;
 
 GLint Level(GLint level, GLenum name) {
     GLint value = -1;

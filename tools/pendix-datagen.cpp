@@ -2,6 +2,7 @@
 //   pendix-datagen data DIR [--font FILE]     the data folder (models, textures)
 //   pendix-datagen banner OUT.jpg [--font FILE] the settings dialog's banner
 //   pendix-datagen icon OUT.png SIZE          the program's icon, SIZE x SIZE
+//   pendix-datagen noise OUT.dds               the water's noise volume
 // Prints one line on stderr and exits with 1 on any failure.
 #include "tools/DataGenerator.h"
 
@@ -16,7 +17,8 @@ const char* const kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bo
 int Usage() {
     std::fprintf(stderr, "usage: pendix-datagen data DIR [--font FILE]\n"
                          "       pendix-datagen banner OUT.jpg [--font FILE]\n"
-                         "       pendix-datagen icon OUT.png SIZE\n");
+                         "       pendix-datagen icon OUT.png SIZE\n"
+                         "       pendix-datagen noise OUT.dds\n");
     return 1;
 }
 
@@ -55,13 +57,19 @@ int main(int argc, char** argv) {
             return Usage();
         font = argv[4];
     }
-    if (command != "data" && command != "banner")
+    if (command != "data" && command != "banner" && command != "noise")
+        return Usage();
+    if (command == "noise" && argc != 3)
         return Usage();
     std::string error;
     bool ok = false;
     try {
-        ok = command == "data" ? datagen::WriteDataFolder(target, font, error)
-                               : datagen::WriteBanner(target, font, error);
+        if (command == "data")
+            ok = datagen::WriteDataFolder(target, font, error);
+        else if (command == "banner")
+            ok = datagen::WriteBanner(target, font, error);
+        else
+            ok = datagen::WriteNoiseVolume(target, error);
     } catch (const std::exception& e) { // the 3DS writer refuses data it cannot hold
         error = e.what();
     }

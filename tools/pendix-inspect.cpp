@@ -16,7 +16,8 @@ void MessageToStderr(const std::string& caption, const std::string& text) {
 
 int Usage() {
     std::fprintf(stderr, "usage: pendix-inspect image FILE [--rgba OUT]\n"
-                         "       pendix-inspect model FILE\n");
+                         "       pendix-inspect model FILE\n"
+                         "       pendix-inspect dds FILE\n");
     return 2;
 }
 
@@ -45,6 +46,9 @@ int main(int argc, char** argv) {
         }
         if (command == "model") {
             return RunModel(argc - 1, argv + 1);
+        }
+        if (command == "dds") {
+            return InspectDDS(argc - 1, argv + 1);
         }
     } catch (const std::exception& error) {
         // Last resort: a subcommand let an error through; still one line and status 1.

@@ -6,6 +6,7 @@
 
 void WriteImageSeeds(const std::filesystem::path& dir); // ImageSeeds.cpp
 void WriteModelSeeds(const std::filesystem::path& dir); // ModelSeeds.cpp
+void WriteDDSSeeds(const std::filesystem::path& dir);   // DDSSeeds.cpp
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     // Seed writers of each reader are called here.
     WriteImageSeeds(dir);
     WriteModelSeeds(dir);
+    WriteDDSSeeds(dir);
     return 0;
 }

@@ -1,7 +1,5 @@
 // The main window: creation order, frame loop, one-second caption timer,
-// input handlers (camera, keys, grabbing) and destruction order. Shaders,
-// shadows and cube maps join FormCreate, the frame and FormDestroy at the
-// places marked "later:" below.
+// input handlers (camera, keys, grabbing) and destruction order.
 // GL state: FormCreate leaves the start-up state (depth test LEQUAL, light 0
 // at the eye, colour material, normalisation) with the context current; a
 // frame leaves the scene transform on the modelview for picking.
@@ -11,6 +9,8 @@
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
 #include "platform/Clock.h"
+#include "render/ShadowPass.h"
+#include "textures/DDS.h"
 #include "sound/CradleSound.h"
 
 #include <epoxy/gl.h>
@@ -55,6 +55,12 @@ std::unique_ptr<TTextureManager> TextureManager;
 GLuint SkyList = 0;
 GLuint BallList = 0;
 TMirrorTarget MirrorTarget;
+GLuint NoiseTexture = 0;
+std::unique_ptr<TGLSLShaderManager> ShaderManager;
+std::vector<std::unique_ptr<TShadowVolume>> ShadowVolumes;
+std::vector<std::unique_ptr<TShadowVolume>> BallShadowVolumes;
+std::vector<std::unique_ptr<TShadowVolume>> RopeShadowVolumes;
+std::vector<std::unique_ptr<TCubemapRenderer>> BallCubeMaps;
 TPassTimer PassTimer;
 
 void ResetMainFormState() {
@@ -80,7 +86,7 @@ void ResetMainFormState() {
     // The objects themselves are freed by FormDestroy; here only the handles
     // of a destroyed window are forgotten.
     Cradle = TCradle{};
-    SkyList = BallList = 0;
+    SkyList = BallList = NoiseTexture = 0;
     MirrorTarget = TMirrorTarget{};
     GrabbedBody = nullptr;
     Grabbing = false;
@@ -216,6 +222,48 @@ void CreateCradle() {
     NewtonMaterialSetDefaultElasticity(Cradle.World, id, id, 1.0f);
 }
 
+std::unique_ptr<TShadowVolume> ShadowVolumeOf(const TAll3dsMesh& model) {
+    auto volume = std::make_unique<TShadowVolume>();
+    volume->LoadFromMesh(*model.GetMesh(0));
+    return volume;
+}
+
+// What each ball and rope carries beside its body: shadow volumes of the
+// models' first meshes, and per ball a cube map of 256 texels a face whose
+// faces renderFace draws.
+void CreateBodyEffects(const std::function<void()>& renderFace) {
+    const bool mipmaps = IsExtensionSupported("GL_SGIS_generate_mipmap");
+    for (std::size_t i = 0; i < Cradle.Balls.size(); ++i) {
+        BallShadowVolumes.push_back(ShadowVolumeOf(*BallModel));
+        BallCubeMaps.push_back(std::make_unique<TCubemapRenderer>(256, 0, mipmaps));
+        BallCubeMaps.back()->OnRender = renderFace;
+    }
+    for (std::size_t i = 0; i < Cradle.Ropes.size(); ++i) {
+        RopeShadowVolumes.push_back(ShadowVolumeOf(*RopeModel));
+    }
+}
+
+// The polygon offset of the shadow volumes, chosen by the driver's maker.
+void ChoosePolygonOffset() {
+    const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
+    const TPolygonOffset offset = ShadowPolygonOffset(vendor ? vendor : "");
+    PolygonOffsetFactor = offset.Factor;
+    PolygonOffsetUnits = offset.Units;
+}
+
+// The three programs and the noise volume, when the driver has GLSL and the
+// dialog allows it.
+void CreateShaderPrograms(bool wanted) {
+    if (!wanted || !IsExtensionSupported("GL_ARB_Shader_Objects")) {
+        UseGLSL = false;
+        return;
+    }
+    UseGLSL = true;
+    ShaderManager = std::make_unique<TGLSLShaderManager>();
+    AddShaderPrograms(*ShaderManager);
+    NoiseTexture = CreateNoiseTexture();
+}
+
 } // namespace
 
 TForm1::TForm1(int clientWidth, int clientHeight) {
@@ -294,11 +342,13 @@ void TForm1::FormCreate() {
     BallModel = LoadModel("data/3ds/sphere.3ds");
     ChassisModel = LoadModel("data/3ds/chassis.3ds", "data/3ds/");
     RopeModel = LoadModel("data/3ds/rope.3ds");
-    // later: 9. ShadowVolumes of the chassis meshes not named "noshadow".
+    // 9. ShadowVolumes of the chassis meshes not named "noshadow".
+    ShadowVolumes = CreateShadowVolumes(*ChassisModel);
     // 10. PrimitiveManager.
     PrimitiveManager = std::make_unique<TNewtonPrimitiveManager>();
     // 11.-13. Physics world, the cradle and its elastic contacts.
     CreateCradle();
+    CreateBodyEffects([this] { RenderCubeMapScene(SceneInputs()); });
     // 14. The texture folder.
     TextureManager = std::make_unique<TTextureManager>();
     TextureManager->AddTextureDirectory("data/textures", "*.jpg");
@@ -308,10 +358,12 @@ void TForm1::FormCreate() {
     // 16. The sky and ball display lists, the mirror texture.
     CompileSceneLists(*TextureManager, SkyList, BallList);
     MirrorTarget = CreateMirrorTarget(MirrorTextureSize);
-    // later: 17. PolygonOffsetFactor / PolygonOffsetUnits from GL_VENDOR.
-    // later: 18. GLSL programs and NoiseTexture when IsExtensionSupported("GL_ARB_Shader_Objects")
-    //            and ConfigForm->CheckBoxGLSL.Checked; otherwise UseGLSL stays false.
-    // later: 19. Every ball's cube map drawn once.
+    // 17. The shadow volumes' polygon offset from GL_VENDOR.
+    ChoosePolygonOffset();
+    // 18. GLSL programs and the noise volume.
+    CreateShaderPrograms(ConfigForm->CheckBoxGLSL.Checked);
+    // 19. Every ball's cube map drawn once (reflections still off: no balls in them).
+    RenderEveryCubeMap(SceneInputs());
     // 20. The reflection and shadow switches, last.
     UseReflections = ConfigForm->CheckBoxReflections.Checked;
     UseShadows = ConfigForm->CheckBoxShadows.Checked;
@@ -320,10 +372,13 @@ void TForm1::FormCreate() {
 // Frees what FormCreate made, in reverse dependency order; safe after a
 // creation that stopped part-way (everything not made is still null).
 void TForm1::FormDestroy() {
-    // later: ShaderManager (if it exists).
-    // later: every shadow volume of ShadowVolumes.
+    ShaderManager.reset();
+    ShadowVolumes.clear();
     Cradle.Balls.clear(); // bodies stay with the world
+    BallShadowVolumes.clear();
+    BallCubeMaps.clear();
     Cradle.Ropes.clear();
+    RopeShadowVolumes.clear();
     TextureManager.reset();
     // The models hold display lists and textures: free them while the context
     // is still current rather than after it is gone.
@@ -361,8 +416,9 @@ void TForm1::FormKeyPress(char key) {
         AutoRotate = true;
         break;
     case 'g':
-        // later: toggles UseGLSL when the shader programs were built at start;
-        // until they exist there is nothing to switch.
+        if (ShaderManager) { // only when the programs were built at start
+            UseGLSL = !UseGLSL;
+        }
         break;
     case 'c':
         UseReflections = !UseReflections;
@@ -443,6 +499,17 @@ TSceneInputs TForm1::SceneInputs() const {
     scene.Cradle = &Cradle;
     scene.ChassisModel = ChassisModel.get();
     scene.TextureManager = TextureManager.get();
+    scene.ShaderManager = ShaderManager.get();
+    scene.NoiseTexture = NoiseTexture;
+    scene.CubeMaps = BallCubeMaps;
+    scene.BallShadowVolumes = BallShadowVolumes;
+    scene.RopeShadowVolumes = RopeShadowVolumes;
+    scene.ChassisShadowVolumes = ShadowVolumes;
+    scene.UseReflections = UseReflections;
+    scene.ShowShadowVolumes = ShowShadowVolumes;
+    scene.LightPosition = LightPosition;
+    scene.PolygonOffsetFactor = PolygonOffsetFactor;
+    scene.PolygonOffsetUnits = PolygonOffsetUnits;
     scene.SkyList = SkyList;
     scene.BallList = BallList;
     scene.MirrorTexture = MirrorTarget.Texture;
@@ -453,6 +520,13 @@ TSceneInputs TForm1::SceneInputs() const {
     return scene;
 }
 
+void TForm1::DrawShadowedScene(const TSceneInputs& scene) {
+    TimedPass("shadows_unlit", [&] { DrawShadowAmbientPass(scene); });
+    TimedPass("shadows_volumes", [&] { RenderShadowVolumes(scene); });
+    TimedPass("shadows_lit", [&] { DrawShadowLitPass(scene); });
+    DrawShadowVolumeDisplay(scene);
+}
+
 bool TForm1::DrawFrame() {
     int width = 0, height = 0;
     GetClientSize(Window, width, height);
@@ -460,8 +534,8 @@ bool TForm1::DrawFrame() {
         return false; // nothing to project onto until the window has an area again
     }
     const TSceneInputs scene = SceneInputs();
-    // 1. Cube maps: later (reflections) one ball's cube map is redrawn here
-    //    while UseReflections is set; the turn advances every frame regardless.
+    // 1. Cube maps: one ball's while UseReflections; the turn advances anyway.
+    TimedPass("cubemaps", [&] { UpdateCubeMaps(scene, CubeMapTurn); });
     if (!Cradle.Balls.empty()) {
         CubeMapTurn = (CubeMapTurn + 1) % int(Cradle.Balls.size());
     }
@@ -476,12 +550,15 @@ bool TForm1::DrawFrame() {
     });
     // 3.-4. The main view and the sky.
     TimedPass("sky", [&] { DrawMainViewSky(scene, width, height); });
-    // 5.-6. The camera, then the scene: later (shadows) with UseShadows the
-    //    unlit pass, the stencil volumes and an additive lit pass take the place
-    //    of the single lit pass.
+    // 5.-6. The camera, then the scene: lit once, or with shadows the unlit
+    //    pass, the stencil volumes and the additive lit pass.
     TimedPass("scene", [&] {
         ApplySceneTransform(scene);
-        DrawScene(scene, true);
+        if (UseShadows) {
+            TimedPass("shadows", [&] { DrawShadowedScene(scene); });
+        } else {
+            DrawScene(scene, true);
+        }
     });
     // 7. The logo.
     TimedPass("overlay", [&] { DrawOverlay(*TextureManager); });

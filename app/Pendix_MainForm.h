@@ -12,6 +12,9 @@
 #include "physics/glPrimitives.h"
 #include "render/Scene.h"
 #include "render/WaterFloor.h"
+#include "render/glCubeMapRenderer.h"
+#include "render/glShadowVolumes.h"
+#include "shaders/glSlangShaderManager.h"
 #include "textures/glTextureManager.h"
 #include "platform/Cursor.h"
 #include "platform/Events.h"
@@ -55,11 +58,21 @@ extern std::unique_ptr<TNewtonPrimitiveManager> PrimitiveManager;
 // The physics world (Cradle.World) with the five balls and ten ropes.
 extern TCradle Cradle;
 extern std::unique_ptr<TTextureManager> TextureManager;
-// Sky and ball display lists, the mirror texture and its off-screen target;
-// they end with the rendering context.
+// Sky and ball display lists, the mirror texture and its off-screen target,
+// the noise volume; they end with the rendering context.
 extern GLuint SkyList;
 extern GLuint BallList;
 extern TMirrorTarget MirrorTarget;
+extern GLuint NoiseTexture; // 0 unless the GLSL programs were built
+// Only while the GLSL programs are in use.
+extern std::unique_ptr<TGLSLShaderManager> ShaderManager;
+// Shadow volumes of the chassis meshes that cast shadows.
+extern std::vector<std::unique_ptr<TShadowVolume>> ShadowVolumes;
+// What each ball and rope carries beside its body (same order as Cradle.Balls
+// and Cradle.Ropes): shadow volumes, and the balls' cube maps.
+extern std::vector<std::unique_ptr<TShadowVolume>> BallShadowVolumes;
+extern std::vector<std::unique_ptr<TShadowVolume>> RopeShadowVolumes;
+extern std::vector<std::unique_ptr<TCubemapRenderer>> BallCubeMaps;
 
 // Puts every unit-level value back to its initial value (used before creation).
 void ResetMainFormState();
@@ -137,6 +150,8 @@ class TForm1 {
     TFormEvents Events;
     bool Closed = false;
     uint32_t TimerStart = 0;
+    // The shadow section of the frame, each pass timed for the benchmark.
+    void DrawShadowedScene(const TSceneInputs& scene);
     // Right-button turning and the cursor's wrap-around at the window's edges.
     void TurnCamera(TShiftState shift);
 };

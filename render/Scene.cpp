@@ -6,6 +6,8 @@
 #include "physics/Cradle.h"
 #include "physics/Newton.h"
 #include "render/WaterFloor.h"
+#include "render/glCubeMapRenderer.h"
+#include "shaders/glSlangShaderManager.h"
 #include "textures/glTextureManager.h"
 
 #include <GL/glu.h>
@@ -31,6 +33,38 @@ void SetSceneLighting(bool Lit) {
         glDisable(GL_LIGHTING);
         glColor3f(0.5f, 0.5f, 0.5f);
     }
+}
+
+// Makes the "cubemap" program current with its uniforms: the fixed light
+// (whatever LightPosition holds), the cube map on unit 0, "metal" on unit 1.
+void EnableBallProgram(const TSceneInputs& scene) {
+    const TGLSLShader& program = scene.ShaderManager->GetShader("cubemap");
+    program.Enable();
+    glUniform4fARB(glGetUniformLocationARB(program.ProgramObject, "light"), 10, 15, 10, 1);
+    glUniform1iARB(glGetUniformLocationARB(program.ProgramObject, "cubemap"), 0);
+    glUniform1iARB(glGetUniformLocationARB(program.ProgramObject, "basemap"), 1);
+}
+
+// Unit 0's texture matrix for a ball: the camera's turn undone, so the
+// fixed-function lookup follows the normal's direction in model space.
+void SetBallTextureMatrix(const TSceneInputs& scene) {
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glRotatef(-scene.CameraRotation.y, 0, 1, 0);
+    glRotatef(-scene.CameraRotation.x, 1, 0, 0);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// The ball's cube map is refreshed with its LOD bias of -2.5 where allowed.
+void ReadBallForCubeMap(const TSceneInputs& scene, std::size_t i) {
+    TPendixBall& ball = *scene.Cradle->Balls[i];
+    NewtonBodyGetMatrix(ball.Body, ball.Matrix);
+    scene.CubeMaps[i]->SetLODBias(-2.5f);
+}
+
+void RenderBallCubeMap(const TSceneInputs& scene, std::size_t i) {
+    const TMatrix4f& m = scene.Cradle->Balls[i]->Matrix;
+    scene.CubeMaps[i]->Update(Vector3f(-m[12], -m[13], -m[14]));
 }
 
 } // namespace
@@ -130,8 +164,8 @@ void ApplySceneTransform(const TSceneInputs& scene) {
 void DrawScene(const TSceneInputs& scene, bool Lit) {
     glLightfv(GL_LIGHT0, GL_AMBIENT, LightAmbient);
     SetSceneLighting(Lit);
-    for (const auto& ball : scene.Cradle->Balls) {
-        DrawBall(scene, *ball);
+    for (std::size_t i = 0; i < scene.Cradle->Balls.size(); ++i) {
+        DrawBall(scene, *scene.Cradle->Balls[i], i);
     }
     for (const auto& rope : scene.Cradle->Ropes) {
         DrawRope(*rope);
@@ -142,26 +176,75 @@ void DrawScene(const TSceneInputs& scene, bool Lit) {
     DrawWaterFloor(scene, Lit);
 }
 
-void DrawBall(const TSceneInputs& scene, TPendixBall& ball) {
+void DrawBall(const TSceneInputs& scene, TPendixBall& ball, std::size_t index) {
     glPushMatrix();
     glActiveTexture(GL_TEXTURE0);
-    // later (shaders): the "cubemap" program and its uniforms when UseGLSL.
+    if (scene.UseGLSL) {
+        EnableBallProgram(scene);
+    }
     glColor3f(1, 1, 1);
     scene.TextureManager->BindTexture("metal", GL_TEXTURE1);
     NewtonBodyGetMatrix(ball.Body, ball.Matrix);
     glMultMatrixf(ball.Matrix.m);
-    // later (reflections): the ball's cube map bound on unit 0, which also
-    // switches 2D texturing off on units 1 and 2. Until then the fixed-function
-    // ball is drawn untextured, modulated by the lit colour.
-    glActiveTexture(GL_TEXTURE1);
-    glDisable(GL_TEXTURE_2D);
-    glActiveTexture(GL_TEXTURE0);
-    glDisable(GL_TEXTURE_2D);
+    const TCubemapRenderer& cubeMap = *scene.CubeMaps[index];
+    cubeMap.Bind();
+    SetBallTextureMatrix(scene);
     glCallList(scene.BallList);
+    cubeMap.Unbind();
+    if (scene.UseGLSL) {
+        scene.ShaderManager->DisableShader();
+    }
     glActiveTexture(GL_TEXTURE1);
     glDisable(GL_TEXTURE_2D);
     glActiveTexture(GL_TEXTURE0);
     glPopMatrix();
+}
+
+void RenderCubeMapScene(const TSceneInputs& scene) {
+    glColor3f(1, 1, 1);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, LightAmbient);
+    SetSceneLighting(true);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glDepthMask(GL_FALSE);
+    glTranslatef(-CubeMapTranslation.x, -CubeMapTranslation.y, -CubeMapTranslation.z);
+    glCallList(scene.SkyList);
+    glDepthMask(GL_TRUE);
+    glPopMatrix();
+    glEnable(GL_LIGHTING);
+    if (scene.UseReflections) {
+        for (std::size_t i = 0; i < scene.Cradle->Balls.size(); ++i) {
+            DrawBall(scene, *scene.Cradle->Balls[i], i);
+        }
+        for (const auto& rope : scene.Cradle->Ropes) {
+            DrawRope(*rope);
+        }
+    }
+    glCullFace(GL_FRONT);
+    scene.ChassisModel->Draw();
+    glCullFace(GL_BACK);
+    DrawCubeFaceFloor(scene);
+}
+
+void UpdateCubeMaps(const TSceneInputs& scene, int turn) {
+    if (!scene.UseReflections) {
+        return;
+    }
+    for (std::size_t i = 0; i < scene.Cradle->Balls.size(); ++i) {
+        ReadBallForCubeMap(scene, i);
+    }
+    if (turn >= 0 && std::size_t(turn) < scene.Cradle->Balls.size()) {
+        RenderBallCubeMap(scene, std::size_t(turn));
+    }
+}
+
+void RenderEveryCubeMap(const TSceneInputs& scene) {
+    for (std::size_t i = 0; i < scene.Cradle->Balls.size(); ++i) {
+        ReadBallForCubeMap(scene, i);
+        RenderBallCubeMap(scene, i);
+    }
 }
 
 void DrawRope(const TPendixRope& rope) {

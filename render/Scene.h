@@ -10,11 +10,19 @@
 
 #include <epoxy/gl.h>
 
+#include <memory>
+#include <span>
+
 class TAll3dsMesh;
+class TCubemapRenderer;
+class TGLSLShaderManager;
+class TShadowVolume;
 class TTextureManager;
 class TPendixBall;
 class TPendixRope;
 struct TCradle;
+
+using TShadowVolumeList = std::span<const std::unique_ptr<TShadowVolume>>;
 
 // What the passes read: long-lived objects made at creation and the view
 // state of this frame.
@@ -22,13 +30,26 @@ struct TSceneInputs {
     TCradle* Cradle = nullptr; // balls (whose Matrix the drawing updates) and ropes
     const TAll3dsMesh* ChassisModel = nullptr;
     TTextureManager* TextureManager = nullptr;
+    const TGLSLShaderManager* ShaderManager = nullptr; // only when the programs were built
     GLuint SkyList = 0;
     GLuint BallList = 0;
     GLuint MirrorTexture = 0;
+    GLuint NoiseTexture = 0;
+    // Per ball (same order as Cradle->Balls): its cube map and shadow volume;
+    // per rope its shadow volume; the chassis meshes' volumes.
+    std::span<const std::unique_ptr<TCubemapRenderer>> CubeMaps;
+    TShadowVolumeList BallShadowVolumes;
+    TShadowVolumeList RopeShadowVolumes;
+    TShadowVolumeList ChassisShadowVolumes;
     TVector3f CameraRotation = {0, 0, 0}; // degrees
     float CameraDistance = 0;
     bool UseGLSL = false;
+    bool UseReflections = false;
+    bool ShowShadowVolumes = false;
     float WaterTime = 0;
+    TVector4f LightPosition = {10, 15, 10, 1}; // the shadow-casting light
+    float PolygonOffsetFactor = 0;
+    float PolygonOffsetUnits = 0;
 };
 
 // Depth test LEQUAL, black clear colour, light 0 positional at the eye (given
@@ -63,11 +84,24 @@ void ApplySceneTransform(const TSceneInputs& scene);
 // transform the caller set; Lit chooses the lit or the unlit (ambient) state.
 // Leaves the modelview as found; lighting as Lit asks; face culling on (back).
 void DrawScene(const TSceneInputs& scene, bool Lit);
-// One ball at its body's pose (read into ball.Matrix). Leaves units 1 and 2
-// without 2D texturing and unit 0 active.
-void DrawBall(const TSceneInputs& scene, TPendixBall& ball);
+// One ball at its body's pose (read into ball.Matrix), environment-mapped
+// with its cube map (index: its place in the balls), through the "cubemap"
+// program with UseGLSL. Leaves units 1 and 2 without 2D texturing, unit 0
+// active without texturing, the texture matrix identity, no program.
+void DrawBall(const TSceneInputs& scene, TPendixBall& ball, std::size_t index);
 // One rope at its body's pose, front faces culled while it draws.
 void DrawRope(const TPendixRope& rope);
+
+// The scene of one cube-map face (the renderers' OnRender): the sky centred
+// on the ball, the balls and ropes while UseReflections, the chassis and the
+// cube-face floor, lit, under the face's modelview in model space.
+void RenderCubeMapScene(const TSceneInputs& scene);
+// Frame step 1: while UseReflections, every ball's matrix read and its LOD bias
+// set, and the cube map of the ball at turn re-rendered. Leaves the viewport
+// and projection of the last face when one was rendered.
+void UpdateCubeMaps(const TSceneInputs& scene, int turn);
+// Creation step 19: every ball's cube map rendered once, whatever the switch.
+void RenderEveryCubeMap(const TSceneInputs& scene);
 
 // Frame step 7: "newtonstrip" 80 % opaque in the lower right 150 x 45 of a
 // 640 x 480 screen. Leaves face culling on, depth test on, blending off, unit

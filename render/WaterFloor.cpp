@@ -1,8 +1,10 @@
-// The mirror texture, the mirror pass and the water floor (fixed-function
-// form). The floor's projective lookup reuses the mirror pass's projection, so
-// each floor point samples the reflection drawn behind it.
+// The mirror texture, the mirror pass and the water floor, fixed-function or
+// through the "water" programs. The floor's projective lookup reuses the
+// mirror pass's projection, so each floor point samples the reflection drawn
+// behind it.
 #include "render/WaterFloor.h"
 
+#include "shaders/glSlangShaderManager.h"
 #include "textures/glTextureManager.h"
 
 #include <algorithm>
@@ -121,6 +123,26 @@ void FinishFloor() {
     glActiveTexture(GL_TEXTURE0);
 }
 
+// Makes a water program current with its samplers (mirror 0, surface 1,
+// noise 2), the ripple time and the brightness.
+void EnableWaterProgram(const TSceneInputs& scene, const char* name, float shadowColor) {
+    const TGLSLShader& program = scene.ShaderManager->GetShader(name);
+    program.Enable();
+    const GLhandleARB p = program.ProgramObject;
+    glUniform1iARB(glGetUniformLocationARB(p, "mirror"), 0);
+    glUniform1iARB(glGetUniformLocationARB(p, "mirror_surface"), 1);
+    glUniform1iARB(glGetUniformLocationARB(p, "noise"), 2);
+    glUniform1fARB(glGetUniformLocationARB(p, "time"), scene.WaterTime);
+    glUniform1fARB(glGetUniformLocationARB(p, "shadowcolor"), shadowColor);
+}
+
+// The noise volume on unit 2, 3D texturing on (unit 2 left active).
+void BindNoiseVolume(const TSceneInputs& scene) {
+    glActiveTexture(GL_TEXTURE2);
+    glEnable(GL_TEXTURE_3D);
+    glBindTexture(GL_TEXTURE_3D, scene.NoiseTexture);
+}
+
 } // namespace
 
 int MirrorTextureSizeFor(int clientHeight) {
@@ -174,12 +196,15 @@ void RenderMirror(const TSceneInputs& scene, const TMirrorTarget& mirror, int wi
 }
 
 void DrawWaterFloor(const TSceneInputs& scene, bool Lit) {
-    // later (shaders): with UseGLSL the "water" program and the noise volume
-    // on unit 2 take the place of the fixed-function set-up below.
-    glActiveTexture(GL_TEXTURE2);
-    glDisable(GL_TEXTURE_3D);
-    glActiveTexture(GL_TEXTURE1);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    if (scene.UseGLSL) {
+        EnableWaterProgram(scene, "water", Lit ? 1.0f : 0.5f);
+        BindNoiseVolume(scene);
+    } else {
+        glActiveTexture(GL_TEXTURE2);
+        glDisable(GL_TEXTURE_3D);
+        glActiveTexture(GL_TEXTURE1);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    }
     scene.TextureManager->BindTexture("water", GL_TEXTURE1);
     glActiveTexture(GL_TEXTURE0);
     glPushMatrix();
@@ -193,13 +218,16 @@ void DrawWaterFloor(const TSceneInputs& scene, bool Lit) {
     glBindTexture(GL_TEXTURE_2D, scene.MirrorTexture);
     DrawFloorQuad();
     FinishFloor();
+    if (scene.UseGLSL) {
+        scene.ShaderManager->DisableShader();
+    }
 }
 
 void DrawCubeFaceFloor(const TSceneInputs& scene) {
-    // later (shaders): the "water_shadow" program and its uniforms when UseGLSL.
-    glActiveTexture(GL_TEXTURE2);
-    glEnable(GL_TEXTURE_3D);
-    // later (shaders): the noise volume bound here.
+    if (scene.UseGLSL) {
+        EnableWaterProgram(scene, "water_shadow", 1.0f);
+    }
+    BindNoiseVolume(scene);
     scene.TextureManager->BindTexture("water", GL_TEXTURE1);
     glActiveTexture(GL_TEXTURE0);
     glPushMatrix();
@@ -210,5 +238,8 @@ void DrawCubeFaceFloor(const TSceneInputs& scene) {
     scene.TextureManager->BindTexture("water", GL_TEXTURE0);
     DrawFloorQuad();
     FinishFloor();
+    if (scene.UseGLSL) {
+        scene.ShaderManager->DisableShader();
+    }
     glDisable(GL_TEXTURE_2D);
 }

@@ -63,7 +63,8 @@ TSwitches Switches() {
 }
 
 // Each key from the same start: lower-case letters act, 'r' sets (never
-// clears) the turning, capitals and other characters change nothing.
+// clears) the turning, capitals and other characters change nothing. (Without
+// the shader programs 'g' does nothing: the no-GLSL end-to-end run shows it.)
 TEST_F(Input, KeysSwitchExactlyTheirFlag) {
     const TSwitches start = {false, false, true, false, false, true};
     const struct {
@@ -75,7 +76,7 @@ TEST_F(Input, KeysSwitchExactlyTheirFlag) {
         {'s', {false, false, false, false, false, true}},
         {'r', {false, false, true, true, false, true}},
         {'c', {false, false, true, false, false, false}},
-        {'g', start}, // no shader programs were built: nothing to switch
+        {'g', {false, false, true, false, true, true}}, // the programs were built
         {'D', start},
         {'A', start},
         {'S', start},

@@ -104,6 +104,7 @@ TEST_F(Scene, LogoSitsInTheLowerRightShareAtEverySize) {
     for (const auto& [width, height] : {std::pair{640, 480}, std::pair{800, 600}}) {
         TForm1 form(width, height);
         form.Show();
+        UseShadows = false; // the frame below is drawn the same way, lit once
         ASSERT_TRUE(form.DrawFrame());
         const TPixels withLogo = ReadBackBuffer(width, height);
         const TSceneInputs scene = form.SceneInputs();
@@ -186,6 +187,7 @@ TEST_F(Scene, EachBallShowsAtItsProjectedCentre) {
 TEST_F(Scene, FloorShowsTheCradlesMirrorImage) {
     TForm1 form(800, 600);
     form.Show();
+    UseShadows = false; // the frame below is drawn the same way, lit once
     ASSERT_TRUE(form.DrawFrame());
     const TPixels mirrored = ReadBackBuffer(800, 600);
     ClearMirrorTexture();

@@ -116,11 +116,11 @@ std::unique_ptr<T3dsMesh> ReadMesh(TAll3dsMesh& model, TBinaryCursor& c, int i) 
     for (TVector3f& n : mesh->Normals)
         n = c.Vector();
     const int32_t corners = c.Count(where + ", corners");
-    c.Need(uint64_t(corners) * 8 + uint64_t(corners / 3) * 4,
-           where + ", corners (" + std::to_string(corners) + ") and triangle materials");
     if (corners % 3 != 0)
         TBinaryCursor::Refuse(where + ": the corner count " + std::to_string(corners) +
                               " is not three per triangle");
+    c.Need(uint64_t(corners) * 8 + uint64_t(corners / 3) * 4,
+           where + ", corners (" + std::to_string(corners) + ") and triangle materials");
     mesh->IndexCount = corners;
     mesh->Indices.resize(corners);
     mesh->NormalIndices.resize(corners);

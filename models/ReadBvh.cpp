@@ -2,7 +2,8 @@
 // codes), then one line of values per frame into every bone's position and
 // rotation keys. A keyword counts as the first word of its line (any case);
 // braces count anywhere. Every frame line must give each bone the values of the
-// channels it names; lines beyond the frame count are ignored. No GL.
+// channels it names; lines beyond the frame count are ignored. Fields are
+// separated by white space only, so a decimal comma is refused, not misread. No GL.
 #include "models/ModelFiles.h"
 #include "models/Skeleton.h"
 #include "models/TextLines.h"
@@ -171,7 +172,7 @@ void TBvhReader::ReadOffset(int i, std::string_view rest) {
     if (!Last)
         return;
     TFields f;
-    TTextLines::Split(rest, f);
+    TTextLines::Split(rest, f, false);
     if (f.size() < 3)
         Lines.Refuse(i, "an offset needs three numbers, the line has " + std::to_string(f.size()));
     Last->Position = {Lines.Float(i, f[0]), Lines.Float(i, f[1]), Lines.Float(i, f[2])};
@@ -186,7 +187,7 @@ void TBvhReader::ReadChannels(std::string_view rest) {
     if (!Last)
         return;
     TFields names;
-    TTextLines::Split(rest, names);
+    TTextLines::Split(rest, names, false);
     if (!names.empty())
         names.erase(names.begin()); // the count; the names themselves say how many
     Last->ChannelOrder = ChannelCode(names);
@@ -198,7 +199,7 @@ void TBvhReader::ReadFrameCount(int i, std::string_view line) {
     if (colon == std::string_view::npos)
         Lines.Refuse(i, "the frame count has no ':'");
     Fields.clear();
-    TTextLines::Split(line.substr(colon + 1), Fields);
+    TTextLines::Split(line.substr(colon + 1), Fields, false);
     if (Fields.empty())
         Lines.Refuse(i, "the frame count is missing");
     Skeleton.FrameCount = Lines.Int(i, Fields[0]);
@@ -232,7 +233,7 @@ void TBvhReader::ReadFrame(int i, std::string_view line) {
     if (f > Skeleton.FrameCount)
         return; // beyond the frame count
     SizeKeys(i);
-    TTextLines::Split(line, Fields);
+    TTextLines::Split(line, Fields, false);
     std::size_t needed = 0;
     for (const auto& bone : Skeleton.Bones)
         needed += static_cast<std::size_t>(bone->ChannelCount);

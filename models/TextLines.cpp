@@ -9,8 +9,8 @@
 
 namespace {
 
-bool IsSeparator(char c) {
-    return static_cast<unsigned char>(c) <= ' ' || c == ',';
+bool IsSeparator(char c, bool commas) {
+    return static_cast<unsigned char>(c) <= ' ' || (commas && c == ',');
 }
 
 // The field as the message quotes it: long fields are cut.
@@ -74,11 +74,11 @@ std::string TTextLines::Unquoted(int i, std::string_view what) const {
     return s;
 }
 
-void TTextLines::Split(std::string_view line, TFields& out) {
+void TTextLines::Split(std::string_view line, TFields& out, bool commas) {
     out.clear();
     std::size_t k = 0;
     while (k < line.size()) {
-        if (IsSeparator(line[k])) {
+        if (IsSeparator(line[k], commas)) {
             ++k;
             continue;
         }
@@ -90,7 +90,7 @@ void TTextLines::Split(std::string_view line, TFields& out) {
             continue;
         }
         const std::size_t start = k;
-        while (k < line.size() && !IsSeparator(line[k]) && line[k] != '"')
+        while (k < line.size() && !IsSeparator(line[k], commas) && line[k] != '"')
             ++k;
         out.push_back(line.substr(start, k - start));
     }

@@ -46,8 +46,9 @@ class TTextLines {
 
     [[noreturn]] void Refuse(int i, const std::string& reason) const;
 
-    // Splits a line into fields (see above), reusing out's storage.
-    static void Split(std::string_view line, TFields& out);
+    // Splits a line into fields (see above), reusing out's storage; without
+    // commas, only spaces and control characters separate fields.
+    static void Split(std::string_view line, TFields& out, bool commas = true);
 
   private:
     int32_t CheckCount(int i, int32_t count, int linesEach) const;

@@ -7,6 +7,7 @@
 #include "models/ModelFiles.h"
 #include "models/gl3ds.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -32,12 +33,7 @@ class TBinaryCursor {
         Pos = Left() >= 4 ? Pos + 4 : Bytes.size();
         return static_cast<int32_t>(v);
     }
-    float Float() {
-        const int32_t bits = Int();
-        float f;
-        std::memcpy(&f, &bits, 4);
-        return f;
-    }
+    float Float() { return std::bit_cast<float>(Int()); }
     TVector3f Vector() {
         const float x = Float();
         const float y = Float();

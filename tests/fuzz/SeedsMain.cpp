@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <string>
 
-void WriteImageSeeds(const std::filesystem::path& dir); // ImageSeeds.cpp
-void WriteModelSeeds(const std::filesystem::path& dir); // ModelSeeds.cpp
+void WriteImageSeeds(const std::filesystem::path& dir);  // ImageSeeds.cpp
+void WriteModelSeeds(const std::filesystem::path& dir);  // ModelSeeds.cpp
+void WriteFormatSeeds(const std::filesystem::path& dir); // FormatSeeds.cpp
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     // Seed writers of each reader are called here.
     WriteImageSeeds(dir);
     WriteModelSeeds(dir);
+    WriteFormatSeeds(dir);
     return 0;
 }

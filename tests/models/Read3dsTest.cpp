@@ -1,6 +1,7 @@
 // The 3DS reader and the model preparation steps, without GL: files written by
 // the 3DS writer, read with textures switched off.
 #include "models/gl3ds.h"
+#include "tests/models/ModelChecks.h"
 #include "tests/models/ModelFixtures.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,6 @@ std::unique_ptr<TAll3dsMesh> Read(const std::vector<std::uint8_t>& bytes, float 
     model->Scale = scale;
     model->Read3ds(std::span<const std::uint8_t>(bytes));
     return model;
-}
-
-void ExpectVec(const TVector3f& v, float x, float y, float z) {
-    EXPECT_FLOAT_EQ(v.x, x);
-    EXPECT_FLOAT_EQ(v.y, y);
-    EXPECT_FLOAT_EQ(v.z, z);
 }
 
 TEST(Read3ds, MaterialsOfAFullFile) {

@@ -3,6 +3,7 @@
 // than the file holds.
 #include "models/gl3ds.h"
 #include "tests/models/FormatFixtures.h"
+#include "tests/models/ModelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,6 @@ std::unique_ptr<TAll3dsMesh> ReadBinary(const std::vector<std::uint8_t>& bytes) 
     model->NoTextures = true;
     model->ReadBinary(std::span<const std::uint8_t>(bytes));
     return model;
-}
-
-void ExpectVec(const TVector3f& v, float x, float y, float z) {
-    EXPECT_FLOAT_EQ(v.x, x);
-    EXPECT_FLOAT_EQ(v.y, y);
-    EXPECT_FLOAT_EQ(v.z, z);
 }
 
 TEST(ReadBinary, MeshesAndMaterials) {
@@ -179,14 +174,7 @@ TEST(ReadBinary, CountsBeyondTheFileAreRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            ReadBinary(c.bytes);
-            ADD_FAILURE() << "was not refused";
-        } catch (const TModelError& e) {
-            EXPECT_NE(std::string(e.what()).find("TAll3dsMesh->ReadBinary->" + c.refusal),
-                      std::string::npos)
-                << e.what();
-        }
+        ExpectRefusal([&] { ReadBinary(c.bytes); }, "TAll3dsMesh->ReadBinary->" + c.refusal);
     }
 }
 

@@ -3,6 +3,7 @@
 // style body with thousands of frames, and refusals that name the line.
 #include "models/gl3ds.h"
 #include "tests/models/FormatFixtures.h"
+#include "tests/models/ModelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,6 @@ std::unique_ptr<TSkeleton> ReadBvh(const std::string& text) {
     auto skeleton = std::make_unique<TSkeleton>();
     skeleton->ReadBvh(text);
     return skeleton;
-}
-
-void ExpectVec(const TVector3f& v, float x, float y, float z) {
-    EXPECT_FLOAT_EQ(v.x, x);
-    EXPECT_FLOAT_EQ(v.y, y);
-    EXPECT_FLOAT_EQ(v.z, z);
 }
 
 std::vector<std::string_view> Words(const std::string& line) {
@@ -287,14 +282,7 @@ TEST(ReadBvh, DamagedFilesAreRefusedNamingTheLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        try {
-            ReadBvh(c.text);
-            ADD_FAILURE() << "was not refused";
-        } catch (const TModelError& e) {
-            EXPECT_NE(std::string(e.what()).find("TSkeleton->ReadBvh->" + c.refusal),
-                      std::string::npos)
-                << e.what();
-        }
+        ExpectRefusal([&] { ReadBvh(c.text); }, "TSkeleton->ReadBvh->" + c.refusal);
     }
 }
 
@@ -307,14 +295,7 @@ TEST(ReadBvh, BonesWithoutChannelsCannotPromiseMoreKeysThanTheFileHolds) {
     file += "MOTION\nFrames: 3000\n";
     for (int f = 0; f < 3000; ++f)
         file += "0\n";
-    try {
-        ReadBvh(file);
-        ADD_FAILURE() << "was not refused";
-    } catch (const TModelError& e) {
-        EXPECT_NE(std::string(e.what()).find("line 3004: 3000 bones of 3000 frames"),
-                  std::string::npos)
-            << e.what();
-    }
+    ExpectRefusal([&] { ReadBvh(file); }, "line 3004: 3000 bones of 3000 frames");
 }
 
 } // namespace

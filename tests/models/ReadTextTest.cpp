@@ -3,6 +3,7 @@
 // numbers whatever the locale, and refusals that name the line.
 #include "models/gl3ds.h"
 #include "tests/models/FormatFixtures.h"
+#include "tests/models/ModelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,6 @@ std::unique_ptr<TAll3dsMesh> ReadText(const std::string& text) {
     model->NoTextures = true;
     model->ReadText(text);
     return model;
-}
-
-void ExpectVec(const TVector3f& v, float x, float y, float z) {
-    EXPECT_FLOAT_EQ(v.x, x);
-    EXPECT_FLOAT_EQ(v.y, y);
-    EXPECT_FLOAT_EQ(v.z, z);
 }
 
 TEST(ReadText, MeshesOfAnExport) {
@@ -175,14 +170,7 @@ TEST(ReadText, DamagedFilesAreRefusedNamingTheLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        try {
-            ReadText(c.text);
-            ADD_FAILURE() << "was not refused";
-        } catch (const TModelError& e) {
-            EXPECT_NE(std::string(e.what()).find("TAll3dsMesh->ReadText->" + c.refusal),
-                      std::string::npos)
-                << e.what();
-        }
+        ExpectRefusal([&] { ReadText(c.text); }, "TAll3dsMesh->ReadText->" + c.refusal);
     }
 }
 

@@ -3,6 +3,7 @@
 // vertices when LoadFromFile reads a text model that declares bones.
 #include "models/gl3ds.h"
 #include "tests/models/FormatFixtures.h"
+#include "tests/models/ModelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,9 @@
 
 namespace {
 
-void ExpectVec(const TVector3f& v, float x, float y, float z) {
-    EXPECT_NEAR(v.x, x, 1e-6);
-    EXPECT_NEAR(v.y, y, 1e-6);
-    EXPECT_NEAR(v.z, z, 1e-6);
+// Matrices are built from sines and cosines of angles written with six decimals.
+void ExpectNear(const TVector3f& v, float x, float y, float z) {
+    ExpectVec(v, x, y, z, 1e-6f);
 }
 
 TVector3f Translation(const clsMatrix& m) {
@@ -41,21 +41,21 @@ TEST(SkeletonText, BonesParentsAndMatrices) {
     EXPECT_EQ(hip.Name, "hip");
     EXPECT_EQ(hip.ParentName, "");
     EXPECT_EQ(hip.Parent, nullptr);
-    ExpectVec(Translation(hip.Matrix), 0, 1, 0);
+    ExpectNear(Translation(hip.Matrix), 0, 1, 0);
     EXPECT_EQ(hip.Matrix[0], 1.0f);
     EXPECT_EQ(hip.Matrix[5], 1.0f);
 
     // knee = hip * (90 degrees about z, then (0, -0.5, 0)).
     EXPECT_EQ(knee.Parent, &hip);
-    ExpectVec(knee.Rotation, 0, 0, 1.570796f);
-    ExpectVec(Translation(knee.Matrix), 0, 0.5f, 0);
+    ExpectNear(knee.Rotation, 0, 0, 1.570796f);
+    ExpectNear(Translation(knee.Matrix), 0, 0.5f, 0);
     EXPECT_NEAR(knee.Matrix[1], 1, 1e-6); // the x axis turns into y
     EXPECT_NEAR(knee.Matrix[4], -1, 1e-6);
 
     // The parent is found ignoring case ("KNEE"); foot's (1, 0, 0) turns into y.
     EXPECT_EQ(foot.ParentName, "KNEE");
     EXPECT_EQ(foot.Parent, &knee);
-    ExpectVec(Translation(foot.Matrix), 0, 1.5f, 0);
+    ExpectNear(Translation(foot.Matrix), 0, 1.5f, 0);
     EXPECT_EQ(skeleton.FindBone("Hip"), &hip);
     EXPECT_EQ(skeleton.FindBone("shin"), nullptr);
 }
@@ -67,12 +67,12 @@ TEST(SkeletonText, KeysRoundTheirTimes) {
     ASSERT_EQ(hip.PositionKeyCount, 2);
     ASSERT_EQ(hip.PositionKeys.size(), 2u);
     EXPECT_EQ(hip.PositionKeys[1].Frame, 3); // 2.6
-    ExpectVec(hip.PositionKeys[1].Value, 0, 0.5f, 0);
-    ExpectVec(hip.PositionKeys[1].Raw, 0, 0, 0);
+    ExpectNear(hip.PositionKeys[1].Value, 0, 0.5f, 0);
+    ExpectNear(hip.PositionKeys[1].Raw, 0, 0, 0);
     ASSERT_EQ(hip.RotationKeyCount, 3);
     EXPECT_EQ(hip.RotationKeys[1].Frame, 2); // 2.5: halves go to the even one
     EXPECT_EQ(hip.RotationKeys[2].Frame, 4); // 3.5
-    ExpectVec(hip.RotationKeys[2].Value, 0.2f, 0, 0);
+    ExpectNear(hip.RotationKeys[2].Value, 0.2f, 0, 0);
     EXPECT_EQ(skeleton.Bones[1]->PositionKeyCount, 0);
     EXPECT_EQ(skeleton.Bones[1]->RotationKeyCount, 1);
     EXPECT_EQ(skeleton.Bones[2]->RotationKeys.size(), 0u);
@@ -94,14 +94,7 @@ TEST(SkeletonText, DamagedBonesAreRefusedNamingTheLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         TSkeleton skeleton;
-        try {
-            skeleton.ReadText(c.text);
-            ADD_FAILURE() << "was not refused";
-        } catch (const TModelError& e) {
-            EXPECT_NE(std::string(e.what()).find("TSkeleton->ReadText->" + c.refusal),
-                      std::string::npos)
-                << e.what();
-        }
+        ExpectRefusal([&] { skeleton.ReadText(c.text); }, "TSkeleton->ReadText->" + c.refusal);
     }
 }
 
@@ -124,11 +117,11 @@ TEST(SkeletonText, LoadFromFileAppliesTheBindPose) {
     EXPECT_EQ(model.Skeletons[0]->BoneCount, 3);
 
     const T3dsMesh& box = *model.GetMesh(0);
-    ExpectVec(box.GetVertex(0), -1, -2, -1);   // hip: translated by (0, 1, 0)
-    ExpectVec(box.GetVertex(2), 0.5f, -1, -1); // knee: (1, 1, -1) into its turned frame
-    ExpectVec(box.GetVertex(4), -1, -1, 1);    // bone 3 does not exist
-    ExpectVec(box.GetVertex(5), 1, -1, 1);
-    ExpectVec(model.GetMesh(1)->GetVertex(0), -5, -2, -5);
+    ExpectNear(box.GetVertex(0), -1, -2, -1);   // hip: translated by (0, 1, 0)
+    ExpectNear(box.GetVertex(2), 0.5f, -1, -1); // knee: (1, 1, -1) into its turned frame
+    ExpectNear(box.GetVertex(4), -1, -1, 1);    // bone 3 does not exist
+    ExpectNear(box.GetVertex(5), 1, -1, 1);
+    ExpectNear(model.GetMesh(1)->GetVertex(0), -5, -2, -5);
 }
 
 TEST(SkeletonText, NoSkeletonWithoutBones) {
@@ -142,7 +135,7 @@ TEST(SkeletonText, NoSkeletonWithoutBones) {
     EXPECT_EQ(model.MeshCount, 2);
     EXPECT_EQ(model.SkeletonCount, 0);
     EXPECT_TRUE(model.Skeletons.empty());
-    ExpectVec(model.GetMesh(0)->GetVertex(0), -1, -1, -1);
+    ExpectNear(model.GetMesh(0)->GetVertex(0), -1, -1, -1);
 }
 
 TEST(LoadFromFile, ModelAndSkeletonReadersByEnding) {

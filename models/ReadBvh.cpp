@@ -79,6 +79,7 @@ class TBvhReader {
   private:
     void ReadLine(int i, std::string_view line);
     void AddBone(std::string_view line, std::string_view keyword);
+    bool ForLastBone();
     void ReadOffset(int i, std::string_view rest);
     void ReadChannels(std::string_view rest);
     void ReadFrameCount(int i, std::string_view line);
@@ -164,12 +165,17 @@ std::string TBvhReader::EnclosingBoneName() const {
     return std::string();
 }
 
-void TBvhReader::ReadOffset(int i, std::string_view rest) {
-    if (EndSite) { // an end site's offset belongs to no bone
+// Offsets and channels inside an end site belong to no bone: they only end it.
+bool TBvhReader::ForLastBone() {
+    if (EndSite) {
         EndSite = false;
-        return;
+        return false;
     }
-    if (!Last)
+    return Last != nullptr;
+}
+
+void TBvhReader::ReadOffset(int i, std::string_view rest) {
+    if (!ForLastBone())
         return;
     TFields f;
     TTextLines::Split(rest, f, false);
@@ -180,11 +186,7 @@ void TBvhReader::ReadOffset(int i, std::string_view rest) {
 }
 
 void TBvhReader::ReadChannels(std::string_view rest) {
-    if (EndSite) {
-        EndSite = false;
-        return;
-    }
-    if (!Last)
+    if (!ForLastBone())
         return;
     TFields names;
     TTextLines::Split(rest, names, false);

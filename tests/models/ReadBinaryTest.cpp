@@ -179,21 +179,9 @@ TEST(ReadBinary, CountsBeyondTheFileAreRefused) {
 }
 
 TEST(ReadBinary, EveryPrefixOfAFileLoadsOrIsRefused) {
+    // Counts cut off read as 0; counts whose records are cut off are refused.
     const auto bytes = formats::WriteBinary(formats::MakeModel());
-    int loaded = 0;
-    for (std::size_t n = 0; n <= bytes.size(); ++n) {
-        const std::vector<std::uint8_t> prefix(bytes.begin(),
-                                               bytes.begin() + static_cast<std::ptrdiff_t>(n));
-        try {
-            const auto model = ReadBinary(prefix);
-            ++loaded;
-            for (const auto& mesh : model->Meshes)
-                for (std::uint16_t i : mesh->Indices)
-                    ASSERT_LT(i, mesh->VertexCount) << "prefix " << n;
-        } catch (const TModelError&) {
-        }
-    }
-    EXPECT_GT(loaded, 3);
+    EXPECT_GT(ReadEveryPrefix(bytes, [](const auto& prefix) { return ReadBinary(prefix); }), 3);
 }
 
 } // namespace

@@ -141,9 +141,7 @@ void TBvhReader::ReadLine(int i, std::string_view line) {
 // A root has no parent. A joint's parent is the bone declared just before it,
 // or, once a block has closed in between, the bone whose block encloses it.
 void TBvhReader::AddBone(std::string_view line, std::string_view keyword) {
-    Skeleton.Bones.push_back(std::make_unique<T3dsBone>(&Skeleton));
-    Skeleton.BoneCount = static_cast<int32_t>(Skeleton.Bones.size());
-    T3dsBone& bone = *Skeleton.Bones.back();
+    T3dsBone& bone = *Skeleton.AddBone();
     bone.Name = std::string(Trimmed(line.substr(keyword.size())));
     if (keyword == "joint") {
         bone.ParentName = Last ? Last->Name : std::string();

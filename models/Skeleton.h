@@ -78,9 +78,10 @@ class TSkeleton {
 
     // First bone whose name equals name ignoring ASCII case; none when no bone does.
     T3dsBone* FindBone(const std::string& name) const;
+    // Appends a new bone owned by this skeleton (the readers' step); BoneCount follows.
+    T3dsBone* AddBone();
 
   private:
-    T3dsBone* AddBone();
     void CalculateMatrices();
 };
 

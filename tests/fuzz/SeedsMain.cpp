@@ -4,9 +4,10 @@
 #include <filesystem>
 #include <string>
 
-void WriteImageSeeds(const std::filesystem::path& dir); // ImageSeeds.cpp
-void WriteModelSeeds(const std::filesystem::path& dir); // ModelSeeds.cpp
-void WriteDDSSeeds(const std::filesystem::path& dir);   // DDSSeeds.cpp
+void WriteImageSeeds(const std::filesystem::path& dir);  // ImageSeeds.cpp
+void WriteModelSeeds(const std::filesystem::path& dir);  // ModelSeeds.cpp
+void WriteDDSSeeds(const std::filesystem::path& dir);    // DDSSeeds.cpp
+void WriteFormatSeeds(const std::filesystem::path& dir); // FormatSeeds.cpp
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
     WriteImageSeeds(dir);
     WriteModelSeeds(dir);
     WriteDDSSeeds(dir);
+    WriteFormatSeeds(dir);
     return 0;
 }

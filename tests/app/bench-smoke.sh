@@ -2,7 +2,9 @@
 # The benchmark runs the real creation and frames and reports its figures:
 # checks the JSON fields, the frame count and the screenshot's format and
 # size, under X and with SDL's off-screen driver, never the timings themselves.
-# Usage: bench-smoke.sh PENDIX_BENCH
+# Screenshots of the default view with every effect on and with each one off
+# are kept in ARTIFACTS.
+# Usage: bench-smoke.sh PENDIX_BENCH ARTIFACTS
 set -euo pipefail
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -43,6 +45,13 @@ expect_png "$tmp/small.png" 320 240
 "$1" --seconds 3 --no-glsl >"$tmp/soak.json"
 expect_fields "$(cat "$tmp/soak.json")" '"releases": ' '"rss_mb_start": ' '"rss_mb_end": ' \
   '"largest_joint_separation": ' '"gl_errors": 0' '"nan": false'
+
+mkdir -p "$2"
+for view in all-on:"" no-shadows:--no-shadows no-reflections:--no-reflections no-glsl:--no-glsl; do
+  # shellcheck disable=SC2086
+  "$1" --frames 3 ${view#*:} --screenshot "$2/${view%%:*}.png" >/dev/null
+  expect_png "$2/${view%%:*}.png" 800 600
+done
 
 for bad in "--frames 0" "--width 0" "--height x" "--seconds -1"; do
   # shellcheck disable=SC2086

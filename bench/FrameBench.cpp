@@ -58,12 +58,15 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Draws the frame once more into the back buffer and writes it top row first
-// (the shown front buffer of an X window cannot be read back reliably).
+// Draws the frame once more, from the default view (the idle turning may have
+// moved it), into the back buffer and writes it top row first (the shown front
+// buffer of an X window cannot be read back reliably).
 void WriteScreenshot(TForm1& form, const std::string& path) {
     int width = 0, height = 0;
     GetClientSize(form.Handle(), width, height);
     std::vector<unsigned char> pixels(std::size_t(width) * std::size_t(height) * 3);
+    CameraRotation = {15, -45, 0};
+    CameraDistance = -45.0f;
     form.DrawFrame();
     glFinish();
     glReadBuffer(GL_BACK);

@@ -222,6 +222,7 @@ void CreateCradle() {
     NewtonMaterialSetDefaultElasticity(Cradle.World, id, id, 1.0f);
 }
 
+// A shadow volume of the model's first mesh.
 std::unique_ptr<TShadowVolume> ShadowVolumeOf(const TAll3dsMesh& model) {
     auto volume = std::make_unique<TShadowVolume>();
     volume->LoadFromMesh(*model.GetMesh(0));

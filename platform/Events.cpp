@@ -88,7 +88,13 @@ void DispatchMouse(const SDL_Event& event, TWindowHandle window, const TFormEven
     }
     case SDL_MOUSEMOTION:
         if (events.MouseMove && IsForWindow(event.motion.windowID, window)) {
-            events.MouseMove(CurrentShiftState(), event.motion.x, event.motion.y);
+            // The buttons as they were at this motion: by the time a slow frame
+            // lets the queue drain, SDL's current state may already say released.
+            TShiftState shift = CurrentShiftState();
+            shift.Left = (event.motion.state & SDL_BUTTON_LMASK) != 0;
+            shift.Right = (event.motion.state & SDL_BUTTON_RMASK) != 0;
+            shift.Middle = (event.motion.state & SDL_BUTTON_MMASK) != 0;
+            events.MouseMove(shift, event.motion.x, event.motion.y);
         }
         return;
     case SDL_MOUSEWHEEL:

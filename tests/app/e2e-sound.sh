@@ -45,13 +45,19 @@ done
 sleep 0.5
 [ -z "$(bursts "$audio" "$quiet_until")" ] || fail "clicks while the ball was only pulled out"
 xdotool mouseup 1
-sleep 5
-heard=$(bursts "$audio" "$quiet_until")
-count=$(echo "$heard" | grep -c . || true)
+# Two swings at most take about 4 s; a slow machine (a sanitizer build) runs
+# the simulation slower than the clock, so wait up to 30 s for them.
+count=0
+for _ in $(seq 30); do
+  sleep 1
+  heard=$(bursts "$audio" "$quiet_until")
+  count=$(echo "$heard" | grep -c . || true)
+  [ "$count" -ge 2 ] && break
+done
 [ "$count" -ge 2 ] || fail "expected at least two clicks after the release, heard: $heard"
 
 xdotool key m
-sleep 0.3
+sleep 1.5 # 'm' is read between frames, and a frame may be slow
 muted_from=$(seconds_written)
 sleep 4
 after=$(bursts "$audio" "$muted_from")

@@ -1,6 +1,9 @@
 // The platform layer on a real X server and Mesa: the context's buffers, the
-// errors for a missing window or context, and the cursor warp.
+// errors for a missing window or context, the cursor warp, and the buttons a
+// mouse movement reports.
 #include "platform/Cursor.h"
+#include "platform/Events.h"
+#include "platform/SdlEvents.h"
 #include "platform/Window.h"
 
 #include <epoxy/gl.h>
@@ -100,6 +103,35 @@ TEST_F(GLWindow, CursorWarpIsReadBackInScreenCoordinates) {
     }
     ShowMouseCursor(false);
     ShowMouseCursor(true);
+}
+
+// A movement reports the buttons held when it happened, not those SDL holds
+// when the queue is drained (a slow frame may drain it after the release).
+TEST_F(GLWindow, MouseMovementCarriesTheButtonsOfItsMoment) {
+    TShiftState seen;
+    int calls = 0;
+    TFormEvents events;
+    events.MouseMove = [&](TShiftState shift, int, int) {
+        seen = shift;
+        ++calls;
+    };
+    const struct {
+        Uint32 State;
+        bool Left, Right;
+    } cases[] = {
+        {SDL_BUTTON_RMASK, false, true}, {SDL_BUTTON_LMASK, true, false}, {0, false, false}};
+    for (const auto& c : cases) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = SDL_GetWindowID(Window);
+        event.motion.state = c.State;
+        event.motion.x = 12;
+        event.motion.y = 34;
+        DispatchSdlEvent(event, Window, events);
+        EXPECT_EQ(seen.Left, c.Left);
+        EXPECT_EQ(seen.Right, c.Right);
+    }
+    EXPECT_EQ(calls, 3);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-# The two commands of the README: `make run` and `make test`.
+# `make run` and `make test`: what the README's scripts/run and scripts/test hand over to.
 # Both install missing Debian packages first, then configure and build with CMake.
 BUILD ?= build
 ASAN_BUILD ?= build-asan

@@ -1,12 +1,15 @@
 # `make run` and `make test`: what the README's scripts/run and scripts/test hand over to.
 # Both install missing Debian packages first, then configure and build with CMake.
+# `make install` (PREFIX, default /usr/local; DESTDIR honoured) and `make package`
+# (a .deb in the build folder) install or package the program.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
+PREFIX ?= /usr/local
 
-.PHONY: deps build run test test-sanitize fuzz clean format
+.PHONY: deps build run test test-sanitize fuzz install package clean format
 
 deps:
 	bash scripts/install-deps
@@ -37,9 +40,17 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# The program, its data, desktop entry, icons, AppStream file and manual page.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package of what `make install` installs, below /usr.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 format:
-	find app platform physics render models textures shaders math tools bench tests \
+	find app platform physics render models textures shaders math sound tools bench tests \
 	  -name '*.cpp' -o -name '*.h' | xargs clang-format -i

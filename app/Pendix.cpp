@@ -1,12 +1,15 @@
 // Program entry steps and the top-level error report.
 #include "app/Pendix.h"
 
+#include "app/CommandLine.h"
 #include "app/Pendix_Configuration.h"
 #include "app/Pendix_MainForm.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
+#include "sound/CradleSound.h"
 
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -24,12 +27,26 @@ int RunReportingErrors(const std::function<int()>& body) {
     return 1;
 }
 
-int RunPendix() {
+namespace {
+
+// The audio output lives as long as the main window, also when it fails.
+struct TSoundSession {
+    explicit TSoundSession(bool enabled) { StartSound(enabled, std::cerr); }
+    ~TSoundSession() { StopSound(); }
+    TSoundSession(const TSoundSession&) = delete;
+    TSoundSession& operator=(const TSoundSession&) = delete;
+};
+
+} // namespace
+
+int RunPendix(const TCommandLine& options) {
     PlatformInit();
     SetWorkingFolderToData();
     auto dialog = std::make_unique<TConfigForm>();
     ConfigForm = dialog.get();
-    if (dialog->ShowModal() == ModalResultStart) {
+    ApplyCommandLine(options, *dialog);
+    if (options.SkipDialog || dialog->ShowModal() == ModalResultStart) {
+        const TSoundSession sound(!options.NoSound);
         TForm1 form;
         form.Show();
         form.Run();

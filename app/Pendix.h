@@ -5,8 +5,11 @@
 
 #include <functional>
 
+struct TCommandLine;
+
 // Runs body; returns its result, or 1 after reporting an error it raised.
 int RunReportingErrors(const std::function<int()>& body);
 
-// Dialog, then (on Start) the main window until it closes. Returns 0.
-int RunPendix();
+// Dialog (unless the options skip it), then (on Start) the main window until
+// it closes, with its sound unless switched off. Returns 0.
+int RunPendix(const TCommandLine& options);

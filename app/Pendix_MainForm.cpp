@@ -1,13 +1,17 @@
-// The main window: creation order, frame loop, one-second caption timer and
-// destruction order. Scene, physics, textures and shaders join FormCreate,
-// the frame and FormDestroy at the places marked "later:" below.
+// The main window: creation order, frame loop, one-second caption timer,
+// input handlers (camera, keys, grabbing) and destruction order.
 // GL state: FormCreate leaves the start-up state (depth test LEQUAL, light 0
-// at the eye, colour material, normalisation) with the context current.
+// at the eye, colour material, normalisation) with the context current; a
+// frame leaves the scene transform on the modelview for picking.
 #include "app/Pendix_MainForm.h"
 
 #include "app/Pendix_Configuration.h"
+#include "physics/Grabbing.h"
 #include "physics/Newton.h"
 #include "platform/Clock.h"
+#include "render/ShadowPass.h"
+#include "textures/DDS.h"
+#include "sound/CradleSound.h"
 
 #include <epoxy/gl.h>
 
@@ -48,6 +52,15 @@ std::unique_ptr<TAll3dsMesh> RopeModel;
 std::unique_ptr<TNewtonPrimitiveManager> PrimitiveManager;
 TCradle Cradle;
 std::unique_ptr<TTextureManager> TextureManager;
+GLuint SkyList = 0;
+GLuint BallList = 0;
+TMirrorTarget MirrorTarget;
+GLuint NoiseTexture = 0;
+std::unique_ptr<TGLSLShaderManager> ShaderManager;
+std::vector<std::unique_ptr<TShadowVolume>> ShadowVolumes;
+std::vector<std::unique_ptr<TShadowVolume>> BallShadowVolumes;
+std::vector<std::unique_ptr<TShadowVolume>> RopeShadowVolumes;
+std::vector<std::unique_ptr<TCubemapRenderer>> BallCubeMaps;
 TPassTimer PassTimer;
 
 void ResetMainFormState() {
@@ -73,6 +86,12 @@ void ResetMainFormState() {
     // The objects themselves are freed by FormDestroy; here only the handles
     // of a destroyed window are forgotten.
     Cradle = TCradle{};
+    SkyList = BallList = NoiseTexture = 0;
+    MirrorTarget = TMirrorTarget{};
+    GrabbedBody = nullptr;
+    Grabbing = false;
+    GrabParam = 0;
+    GrabLocalPoint = DragVector = Vector3f(0, 0, 0);
 }
 
 // ---- frame-time bookkeeping ------------------------------------------------
@@ -124,14 +143,6 @@ bool AdvanceFrameClocks(float dt) {
     return hideCursor;
 }
 
-int MirrorTextureSizeFor(int clientHeight) {
-    int size = 64;
-    do {
-        size *= 2;
-    } while (clientHeight >= 2 * size && size <= 1024);
-    return size;
-}
-
 // ---- extensions ------------------------------------------------------------
 bool ExtensionListContains(const char* extensions, const std::string& name) {
     if (!extensions || name.empty()) {
@@ -166,7 +177,6 @@ bool IsExtensionSupported(const std::string& name) {
 namespace {
 
 const int WindowLeft = 193, WindowTop = 110;
-const int WindowClientWidth = 800, WindowClientHeight = 600;
 
 // Runs one pass of the frame; when the benchmark asks, finishes the GL work
 // and reports the pass's duration.
@@ -182,26 +192,10 @@ template <typename TPass> void TimedPass(const char* name, TPass&& pass) {
     PassTimer(name, double(end - start) * 1000.0 / double(QueryPerformanceFrequency()));
 }
 
-// The start-up GL state: depth test with LEQUAL, black clear colour, light 0
-// positional at the eye (given with an identity modelview), colour material,
-// normalisation.
-void SetStartupGLState() {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glClearColor(0, 0, 0, 0);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    const GLfloat eye[4] = {0, 0, 0, 1};
-    glLightfv(GL_LIGHT0, GL_POSITION, eye);
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_NORMALIZE);
-}
-
 // One physics step of the given length; the frame calls it twice per 12 ms.
 void StepPhysics(float seconds) {
     NewtonUpdate(Cradle.World, seconds);
+    SoundAfterPhysicsStep(Cradle, PhysicsIterationMilliseconds / 2000.0f); // heard: 6 ms a step
 }
 
 // Reads a model file and compiles it into its display list.
@@ -228,9 +222,51 @@ void CreateCradle() {
     NewtonMaterialSetDefaultElasticity(Cradle.World, id, id, 1.0f);
 }
 
+std::unique_ptr<TShadowVolume> ShadowVolumeOf(const TAll3dsMesh& model) {
+    auto volume = std::make_unique<TShadowVolume>();
+    volume->LoadFromMesh(*model.GetMesh(0));
+    return volume;
+}
+
+// What each ball and rope carries beside its body: shadow volumes of the
+// models' first meshes, and per ball a cube map of 256 texels a face whose
+// faces renderFace draws.
+void CreateBodyEffects(const std::function<void()>& renderFace) {
+    const bool mipmaps = IsExtensionSupported("GL_SGIS_generate_mipmap");
+    for (std::size_t i = 0; i < Cradle.Balls.size(); ++i) {
+        BallShadowVolumes.push_back(ShadowVolumeOf(*BallModel));
+        BallCubeMaps.push_back(std::make_unique<TCubemapRenderer>(256, 0, mipmaps));
+        BallCubeMaps.back()->OnRender = renderFace;
+    }
+    for (std::size_t i = 0; i < Cradle.Ropes.size(); ++i) {
+        RopeShadowVolumes.push_back(ShadowVolumeOf(*RopeModel));
+    }
+}
+
+// The polygon offset of the shadow volumes, chosen by the driver's maker.
+void ChoosePolygonOffset() {
+    const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
+    const TPolygonOffset offset = ShadowPolygonOffset(vendor ? vendor : "");
+    PolygonOffsetFactor = offset.Factor;
+    PolygonOffsetUnits = offset.Units;
+}
+
+// The three programs and the noise volume, when the driver has GLSL and the
+// dialog allows it.
+void CreateShaderPrograms(bool wanted) {
+    if (!wanted || !IsExtensionSupported("GL_ARB_Shader_Objects")) {
+        UseGLSL = false;
+        return;
+    }
+    UseGLSL = true;
+    ShaderManager = std::make_unique<TGLSLShaderManager>();
+    AddShaderPrograms(*ShaderManager);
+    NoiseTexture = CreateNoiseTexture();
+}
+
 } // namespace
 
-TForm1::TForm1() {
+TForm1::TForm1(int clientWidth, int clientHeight) {
     if (!ConfigForm) {
         throw std::logic_error("The settings dialog must exist before the main window");
     }
@@ -239,13 +275,23 @@ TForm1::TForm1() {
     params.Caption = TitleText();
     params.Left = WindowLeft;
     params.Top = WindowTop;
-    params.ClientWidth = WindowClientWidth;
-    params.ClientHeight = WindowClientHeight;
+    params.ClientWidth = clientWidth;
+    params.ClientHeight = clientHeight;
     params.Hidden = true;
     Window = CreatePlatformWindow(params);
     SetWindowOuterPosition(Window, WindowLeft, WindowTop);
     Events.KeyPress = [this](char key) { FormKeyPress(key); };
     Events.Close = [this] { Close(); };
+    Events.MouseDown = [this](TMouseButton b, TShiftState s, int x, int y) {
+        FormMouseDown(b, s, x, y);
+    };
+    Events.MouseMove = [this](TShiftState s, int x, int y) { FormMouseMove(s, x, y); };
+    Events.MouseUp = [this](TMouseButton b, TShiftState s, int x, int y) {
+        FormMouseUp(b, s, x, y);
+    };
+    Events.MouseWheel = [this](TShiftState s, int delta, int x, int y) {
+        FormMouseWheel(s, delta, x, y);
+    };
     try {
         FormCreate();
     } catch (...) {
@@ -296,22 +342,28 @@ void TForm1::FormCreate() {
     BallModel = LoadModel("data/3ds/sphere.3ds");
     ChassisModel = LoadModel("data/3ds/chassis.3ds", "data/3ds/");
     RopeModel = LoadModel("data/3ds/rope.3ds");
-    // later: 9. ShadowVolumes of the chassis meshes not named "noshadow".
+    // 9. ShadowVolumes of the chassis meshes not named "noshadow".
+    ShadowVolumes = CreateShadowVolumes(*ChassisModel);
     // 10. PrimitiveManager.
     PrimitiveManager = std::make_unique<TNewtonPrimitiveManager>();
     // 11.-13. Physics world, the cradle and its elastic contacts.
     CreateCradle();
+    CreateBodyEffects([this] { RenderCubeMapScene(SceneInputs()); });
     // 14. The texture folder.
     TextureManager = std::make_unique<TTextureManager>();
     TextureManager->AddTextureDirectory("data/textures", "*.jpg");
     TextureManager->AddTextureDirectory("data/textures", "*.tga");
     // 15. Tick count at creation.
     LastTickCount = GetTickCount32();
-    // later: 16. SkyList, BallList, MirrorTexture.
-    // later: 17. PolygonOffsetFactor / PolygonOffsetUnits from GL_VENDOR.
-    // later: 18. GLSL programs and NoiseTexture when IsExtensionSupported("GL_ARB_Shader_Objects")
-    //            and ConfigForm->CheckBoxGLSL.Checked; otherwise UseGLSL stays false.
-    // later: 19. Every ball's cube map drawn once.
+    // 16. The sky and ball display lists, the mirror texture.
+    CompileSceneLists(*TextureManager, SkyList, BallList);
+    MirrorTarget = CreateMirrorTarget(MirrorTextureSize);
+    // 17. The shadow volumes' polygon offset from GL_VENDOR.
+    ChoosePolygonOffset();
+    // 18. GLSL programs and the noise volume.
+    CreateShaderPrograms(ConfigForm->CheckBoxGLSL.Checked);
+    // 19. Every ball's cube map drawn once (reflections still off: no balls in them).
+    RenderEveryCubeMap(SceneInputs());
     // 20. The reflection and shadow switches, last.
     UseReflections = ConfigForm->CheckBoxReflections.Checked;
     UseShadows = ConfigForm->CheckBoxShadows.Checked;
@@ -320,10 +372,13 @@ void TForm1::FormCreate() {
 // Frees what FormCreate made, in reverse dependency order; safe after a
 // creation that stopped part-way (everything not made is still null).
 void TForm1::FormDestroy() {
-    // later: ShaderManager (if it exists).
-    // later: every shadow volume of ShadowVolumes.
+    ShaderManager.reset();
+    ShadowVolumes.clear();
     Cradle.Balls.clear(); // bodies stay with the world
+    BallShadowVolumes.clear();
+    BallCubeMaps.clear();
     Cradle.Ropes.clear();
+    RopeShadowVolumes.clear();
     TextureManager.reset();
     // The models hold display lists and textures: free them while the context
     // is still current rather than after it is gone.
@@ -344,20 +399,170 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::FormKeyPress(char key) {
-    if (key == 27) {
+    switch (key) {
+    case 27:
         Close();
+        break;
+    case 'd':
+        ShowShadowVolumes = !ShowShadowVolumes;
+        break;
+    case 'a':
+        AnimateLight = !AnimateLight;
+        break;
+    case 's':
+        UseShadows = !UseShadows;
+        break;
+    case 'r':
+        AutoRotate = true;
+        break;
+    case 'g':
+        if (ShaderManager) { // only when the programs were built at start
+            UseGLSL = !UseGLSL;
+        }
+        break;
+    case 'c':
+        UseReflections = !UseReflections;
+        break;
+    case 'm':
+        ToggleSoundMute();
+        break;
+    default:
+        break;
     }
-    // later: the view and effect keys.
 }
 
-void TForm1::DrawFrame() {
-    // later: the frame drawing sequence replaces this clear.
-    TimedPass("clear", [this] {
+void TForm1::TurnCamera(TShiftState shift) {
+    if (shift.Right) {
+        const TPoint cursor = GetCursorScreenPos();
+        CameraRotation.x += float(cursor.Y - LastCursorPos.Y) * 0.25f;
+        CameraRotation.y += float(cursor.X - LastCursorPos.X) * 0.25f;
+        LastCursorPos = cursor;
+        int left = 0, top = 0, width = 0, height = 0;
+        GetWindowOuterPosition(Window, left, top);
+        GetClientSize(Window, width, height);
+        // Keep the cursor inside the window: past an edge it jumps to the
+        // opposite side; the corners take the vertical jump last.
+        if (cursor.X < left + 15) {
+            SetCursorScreenPos(left + width - 17, cursor.Y);
+        }
+        if (cursor.X > left + width - 15) {
+            SetCursorScreenPos(left + 17, cursor.Y);
+        }
+        if (cursor.Y < top + 35) {
+            SetCursorScreenPos(cursor.X, top + height - 17);
+        }
+        if (cursor.Y > top + height - 15) {
+            SetCursorScreenPos(cursor.X, top + 37);
+        }
+    }
+    // Wherever the cursor is now, so a jump above never turns the view.
+    LastCursorPos = GetCursorScreenPos();
+}
+
+void TForm1::FormMouseDown(TMouseButton button, TShiftState, int X, int Y) {
+    Grabbing = false;
+    if (button != TMouseButton::Left) {
+        return;
+    }
+    int width = 0, height = 0;
+    GetClientSize(Window, width, height);
+    const TVector3f nearPoint = ScreenToWorld(X, Y, 0, width, height);
+    const TVector3f farPoint = ScreenToWorld(X, Y, 1, width, height);
+    GrabBodyOnRay(Cradle.World, nearPoint, farPoint);
+}
+
+void TForm1::FormMouseMove(TShiftState shift, int X, int Y) {
+    ShowMouseCursor(true);
+    IdleSeconds = 0;
+    AutoRotate = false;
+    TurnCamera(shift);
+    if (Grabbing && GrabbedBody) {
         int width = 0, height = 0;
         GetClientSize(Window, width, height);
+        DragTowardsRay(ScreenToWorld(X, Y, 0, width, height),
+                       ScreenToWorld(X, Y, 1, width, height));
+    }
+}
+
+void TForm1::FormMouseUp(TMouseButton button, TShiftState, int, int) {
+    if (button == TMouseButton::Left && GrabbedBody) {
+        ReleaseGrabbedBody(Cradle.World);
+    }
+}
+
+void TForm1::FormMouseWheel(TShiftState, int delta, int, int) {
+    CameraDistance += float(delta) * 0.01f;
+}
+
+TSceneInputs TForm1::SceneInputs() const {
+    TSceneInputs scene;
+    scene.Cradle = &Cradle;
+    scene.ChassisModel = ChassisModel.get();
+    scene.TextureManager = TextureManager.get();
+    scene.ShaderManager = ShaderManager.get();
+    scene.NoiseTexture = NoiseTexture;
+    scene.CubeMaps = BallCubeMaps;
+    scene.BallShadowVolumes = BallShadowVolumes;
+    scene.RopeShadowVolumes = RopeShadowVolumes;
+    scene.ChassisShadowVolumes = ShadowVolumes;
+    scene.UseReflections = UseReflections;
+    scene.ShowShadowVolumes = ShowShadowVolumes;
+    scene.LightPosition = LightPosition;
+    scene.PolygonOffsetFactor = PolygonOffsetFactor;
+    scene.PolygonOffsetUnits = PolygonOffsetUnits;
+    scene.SkyList = SkyList;
+    scene.BallList = BallList;
+    scene.MirrorTexture = MirrorTarget.Texture;
+    scene.CameraRotation = CameraRotation;
+    scene.CameraDistance = CameraDistance;
+    scene.UseGLSL = UseGLSL;
+    scene.WaterTime = WaterTime;
+    return scene;
+}
+
+void TForm1::DrawShadowedScene(const TSceneInputs& scene) {
+    TimedPass("shadows_unlit", [&] { DrawShadowAmbientPass(scene); });
+    TimedPass("shadows_volumes", [&] { RenderShadowVolumes(scene); });
+    TimedPass("shadows_lit", [&] { DrawShadowLitPass(scene); });
+    DrawShadowVolumeDisplay(scene);
+}
+
+bool TForm1::DrawFrame() {
+    int width = 0, height = 0;
+    GetClientSize(Window, width, height);
+    if (width <= 0 || height <= 0 || IsWindowMinimized(Window)) {
+        return false; // nothing to project onto until the window has an area again
+    }
+    const TSceneInputs scene = SceneInputs();
+    // 1. Cube maps: one ball's while UseReflections; the turn advances anyway.
+    TimedPass("cubemaps", [&] { UpdateCubeMaps(scene, CubeMapTurn); });
+    if (!Cradle.Balls.empty()) {
+        CubeMapTurn = (CubeMapTurn + 1) % int(Cradle.Balls.size());
+    }
+    // 2. The mirror, from the window viewport and identity matrices.
+    TimedPass("mirror", [&] {
         glViewport(0, 0, width, height);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        RenderMirror(scene, MirrorTarget, width, height);
     });
+    // 3.-4. The main view and the sky.
+    TimedPass("sky", [&] { DrawMainViewSky(scene, width, height); });
+    // 5.-6. The camera, then the scene: lit once, or with shadows the unlit
+    //    pass, the stencil volumes and the additive lit pass.
+    TimedPass("scene", [&] {
+        ApplySceneTransform(scene);
+        if (UseShadows) {
+            TimedPass("shadows", [&] { DrawShadowedScene(scene); });
+        } else {
+            DrawScene(scene, true);
+        }
+    });
+    // 7. The logo.
+    TimedPass("overlay", [&] { DrawOverlay(*TextureManager); });
+    return true;
 }
 
 void TForm1::ApplicationEvents1Idle() {
@@ -365,9 +570,10 @@ void TForm1::ApplicationEvents1Idle() {
     PhysicsAccumulator += float(TickDifference(now, LastTickCount));
     LastTickCount = now;
     const uint64_t frameStart = QueryPerformanceCounter();
-    DrawFrame();
-    SwapWindowBuffers(Window);
-    RunPhysicsIterations(PhysicsAccumulator, StepPhysics);
+    if (DrawFrame()) {
+        TimedPass("swap", [this] { SwapWindowBuffers(Window); });
+    }
+    TimedPass("physics", [] { RunPhysicsIterations(PhysicsAccumulator, StepPhysics); });
     const float dt =
         float(double(QueryPerformanceCounter() - frameStart) / double(PerformanceFrequency));
     if (AdvanceFrameClocks(dt)) {

@@ -10,6 +10,11 @@
 #include "models/gl3ds.h"
 #include "physics/Cradle.h"
 #include "physics/glPrimitives.h"
+#include "render/Scene.h"
+#include "render/WaterFloor.h"
+#include "render/glCubeMapRenderer.h"
+#include "render/glShadowVolumes.h"
+#include "shaders/glSlangShaderManager.h"
 #include "textures/glTextureManager.h"
 #include "platform/Cursor.h"
 #include "platform/Events.h"
@@ -53,6 +58,21 @@ extern std::unique_ptr<TNewtonPrimitiveManager> PrimitiveManager;
 // The physics world (Cradle.World) with the five balls and ten ropes.
 extern TCradle Cradle;
 extern std::unique_ptr<TTextureManager> TextureManager;
+// Sky and ball display lists, the mirror texture and its off-screen target,
+// the noise volume; they end with the rendering context.
+extern GLuint SkyList;
+extern GLuint BallList;
+extern TMirrorTarget MirrorTarget;
+extern GLuint NoiseTexture; // 0 unless the GLSL programs were built
+// Only while the GLSL programs are in use.
+extern std::unique_ptr<TGLSLShaderManager> ShaderManager;
+// Shadow volumes of the chassis meshes that cast shadows.
+extern std::vector<std::unique_ptr<TShadowVolume>> ShadowVolumes;
+// What each ball and rope carries beside its body (same order as Cradle.Balls
+// and Cradle.Ropes): shadow volumes, and the balls' cube maps.
+extern std::vector<std::unique_ptr<TShadowVolume>> BallShadowVolumes;
+extern std::vector<std::unique_ptr<TShadowVolume>> RopeShadowVolumes;
+extern std::vector<std::unique_ptr<TCubemapRenderer>> BallCubeMaps;
 
 // Puts every unit-level value back to its initial value (used before creation).
 void ResetMainFormState();
@@ -74,9 +94,6 @@ int RunPhysicsIterations(float& accumulator, const std::function<void(float)>& s
 // Frame steps after the physics: light, idle time, auto-rotation, water clock
 // and frame counter. dt in seconds. Returns true when the cursor is to be hidden.
 bool AdvanceFrameClocks(float dt);
-// Side of the square mirror texture for a client height: the largest power of
-// two not above it, at least 128 and at most 2048.
-int MirrorTextureSizeFor(int clientHeight);
 
 // Whole-word, case-insensitive test of a name against an extension list ...
 bool ExtensionListContains(const char* extensions, const std::string& name);
@@ -93,8 +110,9 @@ extern TPassTimer PassTimer;
 class TForm1 {
   public:
     // Creates the (hidden) window and runs FormCreate; a failing step raises
-    // and leaves nothing behind.
-    TForm1();
+    // and leaves nothing behind. The program's window has an 800 x 600 client
+    // area; the benchmark and the tests may ask for another.
+    explicit TForm1(int clientWidth = 800, int clientHeight = 600);
     ~TForm1(); // FormDestroy, then the window
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -111,9 +129,18 @@ class TForm1 {
     void FormCreate();
     void FormDestroy();
     void FormKeyPress(char key);
+    void FormMouseDown(TMouseButton button, TShiftState shift, int X, int Y);
+    void FormMouseMove(TShiftState shift, int X, int Y);
+    void FormMouseUp(TMouseButton button, TShiftState shift, int X, int Y);
+    void FormMouseWheel(TShiftState shift, int delta, int X, int Y);
     // One frame; the loop calls it again as soon as the queue is empty.
     void ApplicationEvents1Idle();
     void Timer1Timer();
+    // The frame drawing sequence into the back buffer, without the swap; false
+    // (nothing drawn) while the client area is empty, as when minimised.
+    bool DrawFrame();
+    // What the passes read, from the unit-level state.
+    TSceneInputs SceneInputs() const;
 
     TWindowHandle Handle() const { return Window; }
     std::string TitleText() const;
@@ -123,5 +150,8 @@ class TForm1 {
     TFormEvents Events;
     bool Closed = false;
     uint32_t TimerStart = 0;
-    void DrawFrame();
+    // The shadow section of the frame, each pass timed for the benchmark.
+    void DrawShadowedScene(const TSceneInputs& scene);
+    // Right-button turning and the cursor's wrap-around at the window's edges.
+    void TurnCamera(TShiftState shift);
 };

@@ -1,8 +1,9 @@
 // Frame benchmark: creates the main window as the program does after "Start"
 // (switches given as options instead of the dialog), runs frames back to back
 // and prints frames per second, ms per frame, ms per pass and the time from
-// the start of creation to the end of the first frame. Optionally writes the
-// last frame as a PNG. Measures; it never judges the figures.
+// the start of creation to the end of the first frame, each pass's median and
+// the peak resident set. Optionally writes the last frame as a PNG. Measures;
+// it never judges the figures.
 #include "bench/FrameBench.h"
 
 #include "app/Pendix_Configuration.h"
@@ -12,6 +13,9 @@
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -35,21 +39,36 @@ struct TRunFigures {
     int Frames = 0;
     double Seconds = 0;
     double StartupMilliseconds = 0;
-    std::map<std::string, double> PassMilliseconds;
+    double PeakResidentMegabytes = 0;
+    std::map<std::string, double> PassMilliseconds; // medians
 
     double MillisecondsPerFrame() const { return Frames ? Seconds * 1000.0 / Frames : 0; }
 };
 
-// Reads the front buffer just shown (glFinish first) and writes it top row first.
-void WriteScreenshot(TWindowHandle window, const std::string& path) {
+// The process's peak resident set so far.
+double PeakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Draws the frame once more into the back buffer and writes it top row first
+// (the shown front buffer of an X window cannot be read back reliably).
+void WriteScreenshot(TForm1& form, const std::string& path) {
     int width = 0, height = 0;
-    GetClientSize(window, width, height);
+    GetClientSize(form.Handle(), width, height);
     std::vector<unsigned char> pixels(std::size_t(width) * std::size_t(height) * 3);
+    form.DrawFrame();
     glFinish();
-    glReadBuffer(GL_FRONT);
+    glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    glReadBuffer(GL_BACK);
     const int stride = width * 3;
     if (!stbi_write_png(path.c_str(), width, height, 3,
                         pixels.data() + std::size_t(height - 1) * std::size_t(stride), -stride)) {
@@ -62,12 +81,9 @@ TRunFigures RunConfiguration(const TFrameBenchOptions& options) {
     figures.Switches = options;
     const uint64_t creationStart = QueryPerformanceCounter();
     TConfigForm dialog; // never shown: its boxes carry the switches
-    dialog.CheckBoxFullScreen.Checked = options.FullScreen;
-    dialog.CheckBoxShadows.Checked = options.Shadows;
-    dialog.CheckBoxReflections.Checked = options.Reflections;
-    dialog.CheckBoxGLSL.Checked = options.GLSL;
+    SetBenchSwitches(dialog, options);
     ConfigForm = &dialog;
-    TForm1 form;
+    TForm1 form(options.Width, options.Height);
     form.Show();
     form.RunOnce();
     glFinish();
@@ -81,20 +97,16 @@ TRunFigures RunConfiguration(const TFrameBenchOptions& options) {
     glFinish();
     figures.Seconds = MillisecondsSince(start) / 1000.0;
 
-    std::map<std::string, int> passCounts;
-    PassTimer = [&](const char* pass, double ms) {
-        figures.PassMilliseconds[pass] += ms;
-        ++passCounts[pass];
-    };
-    for (int i = 0; i < PassTimingFrames && form.RunOnce(); ++i) {
-    }
-    PassTimer = nullptr;
-    for (auto& [pass, total] : figures.PassMilliseconds) {
-        total /= passCounts[pass];
+    {
+        TPassRecorder passes;
+        for (int i = 0; i < PassTimingFrames && form.RunOnce(); ++i) {
+        }
+        figures.PassMilliseconds = passes.Medians();
     }
     if (!options.Screenshot.empty()) {
-        WriteScreenshot(form.Handle(), options.Screenshot);
+        WriteScreenshot(form, options.Screenshot);
     }
+    figures.PeakResidentMegabytes = PeakResidentMegabytes();
     ConfigForm = nullptr;
     return figures;
 }
@@ -106,22 +118,54 @@ std::string Json(const TRunFigures& f) {
     out << "{\"switches\": {\"fullscreen\": " << flag(f.Switches.FullScreen)
         << ", \"shadows\": " << flag(f.Switches.Shadows)
         << ", \"reflections\": " << flag(f.Switches.Reflections)
-        << ", \"glsl\": " << flag(f.Switches.GLSL) << "}, \"width\": " << f.Width
-        << ", \"height\": " << f.Height << ", \"frames\": " << f.Frames
-        << ", \"seconds\": " << f.Seconds
+        << ", \"glsl\": " << flag(f.Switches.GLSL) << ", \"sound\": " << flag(f.Switches.Sound)
+        << "}, \"width\": " << f.Width << ", \"height\": " << f.Height
+        << ", \"frames\": " << f.Frames << ", \"seconds\": " << f.Seconds
         << ", \"fps\": " << (f.Seconds > 0 ? f.Frames / f.Seconds : 0)
         << ", \"ms_per_frame\": " << f.MillisecondsPerFrame()
-        << ", \"startup_ms\": " << f.StartupMilliseconds << ", \"passes_ms\": {";
-    const char* separator = "";
-    for (const auto& [pass, ms] : f.PassMilliseconds) {
-        out << separator << "\"" << pass << "\": " << ms;
-        separator = ", ";
-    }
-    out << "}}";
+        << ", \"startup_ms\": " << f.StartupMilliseconds
+        << ", \"rss_mb\": " << f.PeakResidentMegabytes
+        << ", \"passes_ms\": " << PassesJson(f.PassMilliseconds) << "}";
     return out.str();
 }
 
 } // namespace
+
+TPassRecorder::TPassRecorder() {
+    PassTimer = [this](const char* pass, double ms) { Times[pass].push_back(ms); };
+}
+
+TPassRecorder::~TPassRecorder() {
+    PassTimer = nullptr;
+}
+
+std::map<std::string, double> TPassRecorder::Medians() const {
+    std::map<std::string, double> medians;
+    for (const auto& [pass, times] : Times) {
+        medians[pass] = Median(times);
+    }
+    return medians;
+}
+
+std::string PassesJson(const std::map<std::string, double>& milliseconds) {
+    std::ostringstream out;
+    out.precision(6);
+    out << "{";
+    const char* separator = "";
+    for (const auto& [pass, ms] : milliseconds) {
+        out << separator << "\"" << pass << "\": " << ms;
+        separator = ", ";
+    }
+    out << "}";
+    return out.str();
+}
+
+void SetBenchSwitches(TConfigForm& dialog, const TFrameBenchOptions& options) {
+    dialog.CheckBoxFullScreen.Checked = options.FullScreen;
+    dialog.CheckBoxShadows.Checked = options.Shadows;
+    dialog.CheckBoxReflections.Checked = options.Reflections;
+    dialog.CheckBoxGLSL.Checked = options.GLSL;
+}
 
 int RunFrameBench(const TFrameBenchOptions& options) {
     if (!options.Compare) {

@@ -2,17 +2,46 @@
 // the settings dialog, timed from outside.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 struct TFrameBenchOptions {
     bool FullScreen = false;
     bool Shadows = true;
     bool Reflections = true;
     bool GLSL = true;
+    bool Sound = false; // the clicks of the balls, as the program plays them
     int Frames = 300;
+    int Width = 800; // client area of the main window
+    int Height = 600;
     bool Compare = false; // all switches off, then all on, in the same process
     std::string Screenshot;
+    int SoakSeconds = 0; // above 0: the soak run instead of the frame figures
 };
 
+class TConfigForm;
+
+// Records every pass's duration (through the main window's PassTimer) while it
+// lives; each pass then waits for the GL work it issued.
+class TPassRecorder {
+  public:
+    TPassRecorder();
+    ~TPassRecorder();
+    TPassRecorder(const TPassRecorder&) = delete;
+    TPassRecorder& operator=(const TPassRecorder&) = delete;
+    // The median milliseconds of each pass so far.
+    std::map<std::string, double> Medians() const;
+
+  private:
+    std::map<std::string, std::vector<double>> Times;
+};
+// {"pass": ms, ...}
+std::string PassesJson(const std::map<std::string, double>& milliseconds);
+
+// Ticks the dialog's four boxes as the options say.
+void SetBenchSwitches(TConfigForm& dialog, const TFrameBenchOptions& options);
 // Prints the figures as JSON on stdout; returns the exit status.
 int RunFrameBench(const TFrameBenchOptions& options);
+// The soak run of the given length (wall-clock seconds); prints JSON.
+int RunSoakBench(const TFrameBenchOptions& options, double seconds);

@@ -3,6 +3,7 @@
 // JSON object (how much of an impact crosses the row, what the middle balls
 // and the released ball keep, energy kept, joint separation, cost of one
 // update). Measures only; asserts nothing.
+#include "bench/JointProbe.h"
 #include "math/VectorMath.h"
 #include "models/gl3ds.h"
 #include "physics/BuiltInModels.h"
@@ -68,16 +69,10 @@ const TModels* Models = nullptr; // set by RunPhysicsBench
 
 // ---- a cradle in its own world ------------------------------------------------------
 
-struct TPivot {
-    const NewtonBody* Child;
-    const NewtonBody* Parent; // null: fixed in the world
-    TVector3f InChild, InParent;
-};
-
 struct TScene {
     TNewtonPrimitiveManager Primitives;
     TCradle Cradle;
-    std::vector<TPivot> Pivots;
+    std::vector<TJointPivot> Pivots;
     std::vector<const NewtonBody*> Bodies; // balls and ropes
     std::vector<float> RestY;
     float Time = 0;
@@ -92,32 +87,16 @@ struct TScene {
             CreateCradleElement(Cradle, Vector3f(spacing * float(i - 2), 4, 0));
         int id = NewtonMaterialGetDefaultGroupID(Cradle.World);
         NewtonMaterialSetDefaultElasticity(Cradle.World, id, id, 1.0f);
-        for (int i = 0; i < 5; ++i)
-            RecordJoints(i, spacing * float(i - 2));
+        Pivots = RecordCradleJoints(Cradle);
+        for (std::size_t i = 0; i < Cradle.Balls.size(); ++i) {
+            Bodies.push_back(Cradle.Ropes[2 * i]->Body);
+            Bodies.push_back(Cradle.Ropes[2 * i + 1]->Body);
+            Bodies.push_back(Cradle.Balls[i]->Body);
+        }
     }
     ~TScene() { NewtonDestroy(Cradle.World); }
     TScene(const TScene&) = delete;
     TScene& operator=(const TScene&) = delete;
-
-    // The joints of element i as built: rope tops on the anchor, ball centre on both ropes.
-    void RecordJoints(int i, float x) {
-        const NewtonBody* ball = Cradle.Balls[size_t(i)]->Body;
-        for (int r = 0; r < 2; ++r) {
-            const NewtonBody* rope = Cradle.Ropes[size_t(2 * i + r)]->Body;
-            TVector3f top = Vector3f(x, 4, r == 0 ? 3.0f : -3.0f);
-            TVector3f centre = Vector3f(x, -8, 0);
-            Pivots.push_back({rope, nullptr, Local(rope, top), top});
-            Pivots.push_back({ball, rope, Local(ball, centre), Local(rope, centre)});
-            Bodies.push_back(rope);
-        }
-        Bodies.push_back(ball);
-    }
-
-    static TVector3f Local(const NewtonBody* body, const TVector3f& p) {
-        TMatrix4f m;
-        NewtonBodyGetMatrix(body, m);
-        return MatrixInverseTransformPoint(m, p);
-    }
 
     const NewtonBody* BallBody(int i) const { return Cradle.Balls[size_t(i)]->Body; }
 };
@@ -158,18 +137,7 @@ struct TMeter {
         UpdateMicroseconds.push_back(
             std::chrono::duration<double, std::micro>(end - start).count());
         scene.Time += Step;
-        for (const TPivot& p : scene.Pivots) {
-            TMatrix4f mc;
-            NewtonBodyGetMatrix(p.Child, mc);
-            TVector3f a = MatrixTransformPoint(mc, p.InChild);
-            TVector3f b = p.InParent;
-            if (p.Parent) {
-                TMatrix4f mp;
-                NewtonBodyGetMatrix(p.Parent, mp);
-                b = MatrixTransformPoint(mp, p.InParent);
-            }
-            JointDrift = std::max(JointDrift, Length(Minus(a, b)));
-        }
+        JointDrift = std::max(JointDrift, LargestJointSeparation(scene.Pivots));
     }
 
     void Run(TScene& scene, float seconds) {
@@ -323,19 +291,13 @@ TDrag Drag(TMeter& meter) {
     TScene scene(4);
     Settle(scene, meter);
     const NewtonBody* ball = scene.BallBody(0);
-    GrabLocalPoint = Vector3f(0, 0, 0);
-    NewtonBodySetForceAndTorqueCallback(ball, ApplyDragForce);
-    NewtonBodySetAutoFreeze(ball, 0);
-    NewtonWorldUnfreezeBody(scene.Cradle.World, ball);
+    GrabBody(scene.Cradle.World, ball);
     TMeter dragMeter;
     while (scene.Time < 3.0f) {
         DragVector = Vector3f(0.1f * (-16 - BodyPosition(ball).x), 0, 0);
         dragMeter.Update(scene);
     }
-    NewtonWorldUnfreezeBody(scene.Cradle.World, ball);
-    NewtonBodySetAutoFreeze(ball, 1);
-    NewtonBodySetForceAndTorqueCallback(ball, ApplyGravity);
-    DragVector = Vector3f(0, 0, 0);
+    ReleaseGrabbedBody(scene.Cradle.World);
     TDrag r;
     r.Drift = dragMeter.JointDrift;
     r.T = MeasureImpact(scene, meter, 0, 1, 4).T;

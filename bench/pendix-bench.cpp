@@ -7,9 +7,11 @@
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
 #include "platform/Window.h"
+#include "sound/CradleSound.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 
@@ -20,23 +22,29 @@ int RunPhysicsBench(int argc, char** argv);
 namespace {
 
 const char* const Usage =
-    "usage: pendix-bench [--frames N] [--[no-]fullscreen] [--[no-]shadows]\n"
-    "                    [--[no-]reflections] [--[no-]glsl] [--compare] [--screenshot FILE.png]\n"
+    "usage: pendix-bench [--frames N | --seconds S] [--width W] [--height H]\n"
+    "                    [--[no-]fullscreen] [--[no-]shadows]\n"
+    "                    [--[no-]reflections] [--[no-]glsl] [--[no-]sound] [--compare]\n"
+    "                    [--screenshot FILE.png]\n"
     "       pendix-bench --physics [physics options]\n"
-    "Defaults: 300 frames, windowed 800 x 600, shadows, reflections and GLSL on.\n"
-    "--compare runs all effects off, then all on, and prints the frame cost ratio.\n";
+    "Defaults: 300 frames, windowed 800 x 600, shadows, reflections and GLSL on, sound off\n"
+    "(with --sound the clicks go to the audio output, or to SDL_AUDIODRIVER's).\n"
+    "Runs under X or with SDL_VIDEODRIVER=offscreen (no X server needed).\n"
+    "--compare runs all effects off, then all on, and prints the frame cost ratio.\n"
+    "--seconds S runs the soak instead: S seconds of frames, an end ball released\n"
+    "every 4 s; prints memory at start and end, joint separation, GL errors, NaN.\n";
 
 // Nothing may block on a click in a benchmark: errors go to stderr only.
 void MessageToStderr(const std::string& caption, const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
-int ParseFrames(const std::string& text) {
+int ParseWholeNumber(const std::string& option, const std::string& text, long largest) {
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < 1 || value > 10000000) {
-        throw std::invalid_argument("--frames needs a whole number from 1 to 10000000, not '" +
-                                    text + "'");
+    if (text.empty() || *end != '\0' || value < 1 || value > largest) {
+        throw std::invalid_argument(option + " needs a whole number from 1 to " +
+                                    std::to_string(largest) + ", not '" + text + "'");
     }
     return int(value);
 }
@@ -59,15 +67,22 @@ TFrameBenchOptions ParseOptions(int argc, char** argv) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--frames" && hasValue) {
-            options.Frames = ParseFrames(argv[++i]);
+            options.Frames = ParseWholeNumber(arg, argv[++i], 10000000);
+        } else if (arg == "--width" && hasValue) {
+            options.Width = ParseWholeNumber(arg, argv[++i], 8192);
+        } else if (arg == "--height" && hasValue) {
+            options.Height = ParseWholeNumber(arg, argv[++i], 8192);
         } else if (arg == "--screenshot" && hasValue) {
             options.Screenshot = argv[++i];
+        } else if (arg == "--seconds" && hasValue) {
+            options.SoakSeconds = ParseWholeNumber(arg, argv[++i], 1000000);
         } else if (arg == "--compare") {
             options.Compare = true;
         } else if (!ParseSwitch(arg, "fullscreen", options.FullScreen) &&
                    !ParseSwitch(arg, "shadows", options.Shadows) &&
                    !ParseSwitch(arg, "reflections", options.Reflections) &&
-                   !ParseSwitch(arg, "glsl", options.GLSL)) {
+                   !ParseSwitch(arg, "glsl", options.GLSL) &&
+                   !ParseSwitch(arg, "sound", options.Sound)) {
             throw std::invalid_argument("unknown or incomplete option '" + arg + "'");
         }
     }
@@ -101,7 +116,11 @@ int main(int argc, char** argv) {
         const TFrameBenchOptions options = ParseOptions(argc, argv);
         PlatformInit();
         SetWorkingFolderToData();
-        return RunFrameBench(options);
+        StartSound(options.Sound, std::cerr);
+        const int result = options.SoakSeconds > 0 ? RunSoakBench(options, options.SoakSeconds)
+                                                   : RunFrameBench(options);
+        StopSound();
+        return result;
     });
     PlatformQuit();
     return status;

@@ -445,11 +445,7 @@ void TAll3dsMesh::Read3ds(std::span<const uint8_t> bytes) {
     ApplyPivots();
     ApplyScale();
     CalculateNormals();
-    CalculateBounds();
-    SortTransparentMeshes();
-    if (!NoTextures)
-        for (const auto& material : Materials)
-            material->LoadTextures();
+    Prepare();
     for (std::size_t i = 0; i < Meshes.size(); ++i)
         Meshes[i]->Id = static_cast<int32_t>(i + 1);
 }

@@ -5,31 +5,15 @@
 // destructors of objects that hold GL names.
 #include "models/gl3ds.h"
 
+#include "models/ModelFiles.h"
 #include "models/gl3DSMath.h"
 #include "textures/Textures.h"
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 // Marks "no material applied yet"; no real material position takes it.
 constexpr int NoMaterialYet = 999;
@@ -87,11 +71,11 @@ void T3dsMaterial::LoadTextures() {
     const std::string path = Owner ? Owner->TexturePath : std::string();
     DetailTexture = 0;
     GLuint name = Texture;
-    LoadTexture(Lower(path + TextureFile), name, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR);
+    LoadTexture(LowerCase(path + TextureFile), name, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR);
     Texture = name;
     if (Name.find("detail") != std::string::npos) {
         GLuint detail = DetailTexture;
-        LoadTexture(Lower(path + "detail.jpg"), detail, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR);
+        LoadTexture(LowerCase(path + "detail.jpg"), detail, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR);
         DetailTexture = detail;
     }
     TextureFormat = LastTexture.Format;
@@ -156,15 +140,27 @@ void TAll3dsMesh::Clear() {
 
 void TAll3dsMesh::LoadFromFile(const std::string& fileName) {
     FileName = fileName;
-    const std::string ending =
-        Lower(fileName.size() >= 4 ? fileName.substr(fileName.size() - 4) : fileName);
-    if (ending != ".3ds")
-        return; // other endings load nothing and report nothing
-    FileFormat = 1;
-    std::ifstream stream(fileName, std::ios::binary);
-    if (!stream)
-        throw std::runtime_error("Cannot open file \"" + fileName + "\": " + std::strerror(errno));
-    Read3ds(stream);
+    const std::string ending = FileEnding(fileName);
+    if (ending == ".3ds") {
+        FileFormat = 1;
+        std::ifstream stream = OpenModelFile(fileName);
+        Read3ds(stream);
+    } else if (ending == ".txt") {
+        FileFormat = 8;
+        std::ifstream stream = OpenModelFile(fileName);
+        ReadText(stream);
+        stream.close();
+        if (HasBones) {
+            Skeletons.push_back(std::make_unique<TSkeleton>(this));
+            ++SkeletonCount;
+            Skeletons.back()->LoadFromFile(fileName);
+            ApplyBindPose();
+        }
+    } else if (ending == ".bin") {
+        FileFormat = 64;
+        std::ifstream stream = OpenModelFile(fileName);
+        ReadBinary(stream);
+    } // other endings load nothing and report nothing
 }
 
 void TAll3dsMesh::BuildDisplayList() {
@@ -188,9 +184,9 @@ void TAll3dsMesh::Draw() const {
 }
 
 int TAll3dsMesh::FindMaterial(const std::string& name) const {
-    const std::string wanted = Upper(name);
+    const std::string wanted = UpperCase(name);
     for (std::size_t i = 0; i < Materials.size(); ++i)
-        if (Upper(Materials[i]->Name) == wanted)
+        if (UpperCase(Materials[i]->Name) == wanted)
             return static_cast<int>(i);
     return -1;
 }
@@ -248,6 +244,14 @@ void TAll3dsMesh::SortTransparentMeshes() {
             ++i;
         }
     }
+}
+
+void TAll3dsMesh::Prepare() {
+    CalculateBounds();
+    SortTransparentMeshes();
+    if (!NoTextures)
+        for (const auto& material : Materials)
+            material->LoadTextures();
 }
 
 void TAll3dsMesh::ApplyPivots() {

@@ -4,12 +4,13 @@
 // Invariants kept by every reader: IndexCount is a multiple of 3, every index
 // is below VertexCount, FaceMaterials is empty or has IndexCount / 3 entries,
 // MeshCount is at most Meshes.size(). Readers refuse a file that would break them.
-// A model owns its meshes and materials; reading, bounds and sorting need no GL,
+// A model owns its meshes, materials and skeletons; reading, bounds and sorting need no GL,
 // while Draw, BuildDisplayList, Apply, LoadTextures and destroying a model that
 // holds GL names need the rendering context current.
 #pragma once
 
 #include "math/VectorMath.h"
+#include "models/Skeleton.h"
 
 #include <cstdint>
 #include <istream>
@@ -17,6 +18,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A file a reader refuses (damaged or inconsistent data) or a degenerate triangle.
@@ -109,6 +111,10 @@ class TAll3dsMesh {
     std::vector<std::unique_ptr<T3dsMesh>> Meshes;
     std::vector<int32_t> DrawOrder;
     std::vector<std::unique_ptr<T3dsMaterial>> Materials;
+    std::vector<std::unique_ptr<TSkeleton>> Skeletons;
+    int32_t SkeletonCount = 0;
+    int32_t CurrentSkeleton = 0; // the skeleton ApplyBindPose uses
+    bool HasBones = false;       // the text file declared a non-zero bone count
     int32_t MeshCount = 0;
     int32_t MaterialCount = 0;
     TVector3f BoundsMin = {0, 0, 0}, BoundsMax = {0, 0, 0};
@@ -125,13 +131,26 @@ class TAll3dsMesh {
     TAll3dsMesh(const TAll3dsMesh&) = delete;
     TAll3dsMesh& operator=(const TAll3dsMesh&) = delete;
 
-    // Reads FileName by its ending (".3ds", any case). Other endings load nothing.
+    // Reads the file by its ending, any case: ".3ds" (FileFormat 1), ".txt" (8;
+    // with a skeleton from the same file, and the bind pose applied, when it
+    // declares bones) or ".bin" (64). Other endings load nothing.
     // Throws when the file cannot be opened or is refused (TModelError).
     void LoadFromFile(const std::string& fileName);
     // The 3DS reader: reads the whole stream (or bytes) into the model, then
     // pivots, scale, normals, bounds, transparency order, textures and Ids.
     void Read3ds(std::istream& stream);
     void Read3ds(std::span<const uint8_t> bytes);
+    // The text reader: meshes, materials and HasBones, then bounds, transparency
+    // order and textures. Positions and normals as the file gives them, v = 1 - v.
+    void ReadText(std::istream& stream);
+    void ReadText(std::string text);
+    // The binary reader ("qzv"): meshes and materials, then the same preparation.
+    // Another signature loads nothing.
+    void ReadBinary(std::istream& stream);
+    void ReadBinary(std::span<const uint8_t> bytes);
+    // Moves every vertex with a bone into that bone's frame of the current
+    // skeleton; vertices naming no bone, or one the skeleton lacks, stay put.
+    void ApplyBindPose();
 
     // Compiles Draw into a new display list (deleting an earlier one).
     void BuildDisplayList();
@@ -157,4 +176,6 @@ class TAll3dsMesh {
 
   private:
     void Clear();
+    // Bounds, transparency order and (unless NoTextures) every material's textures.
+    void Prepare();
 };

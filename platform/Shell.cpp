@@ -11,10 +11,14 @@ void OpenURL(const std::string& url) {
 
 std::filesystem::path ChooseWorkingFolder(const std::filesystem::path& executableFolder,
                                           const std::filesystem::path& currentFolder) {
-    std::error_code error;
-    if (!executableFolder.empty() &&
-        std::filesystem::is_directory(executableFolder / "data", error)) {
-        return executableFolder;
+    if (executableFolder.empty())
+        return currentFolder;
+    const std::filesystem::path installed =
+        (executableFolder / InstalledDataFolder).lexically_normal();
+    for (const std::filesystem::path& folder : {executableFolder, installed}) {
+        std::error_code error;
+        if (std::filesystem::is_directory(folder / "data", error))
+            return folder;
     }
     return currentFolder;
 }

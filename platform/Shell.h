@@ -9,8 +9,14 @@
 // caller has nothing sensible to do about a missing browser).
 void OpenURL(const std::string& url);
 
-// Picks the folder that holds data/: the executable's folder when it has one,
-// else the current folder. Pure, so it can be tested with made-up folders.
+// Where an installed program's data lies, seen from the folder holding the
+// program (PREFIX/bin/pendix with PREFIX/share/pendix/data).
+inline const char* const InstalledDataFolder = "../share/pendix";
+
+// Picks the folder that holds data/: the executable's folder when it has one
+// (the build tree), else InstalledDataFolder beside it when that has one (an
+// installed program), else the current folder. Pure, so it can be tested with
+// made-up folders.
 std::filesystem::path ChooseWorkingFolder(const std::filesystem::path& executableFolder,
                                           const std::filesystem::path& currentFolder);
 

@@ -117,6 +117,14 @@ void GetClientSize(TWindowHandle window, int& width, int& height) {
     SDL_GetWindowSize(window, &width, &height);
 }
 
+void SetClientSize(TWindowHandle window, int width, int height) {
+    SDL_SetWindowSize(window, width, height);
+}
+
+bool IsWindowMinimized(TWindowHandle window) {
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
 void GetWindowOuterPosition(TWindowHandle window, int& left, int& top) {
     int x = 0, y = 0, borderTop = 0, borderLeft = 0;
     SDL_GetWindowPosition(window, &x, &y);

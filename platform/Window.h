@@ -53,6 +53,10 @@ void SwapWindowBuffers(TWindowHandle window);
 void SetWindowCaption(TWindowHandle window, const std::string& caption);
 std::string GetWindowCaption(TWindowHandle window);
 void GetClientSize(TWindowHandle window, int& width, int& height);
+// Resizes the client area (as a user dragging the frame would).
+void SetClientSize(TWindowHandle window, int width, int height);
+// Minimised (iconified): nothing of it is on screen.
+bool IsWindowMinimized(TWindowHandle window);
 // Outer position of the window on the desktop (its frame's top-left corner).
 void GetWindowOuterPosition(TWindowHandle window, int& left, int& top);
 // Moves the window so that its outer frame starts at (left, top), as far as the

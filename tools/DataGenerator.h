@@ -36,9 +36,9 @@ struct Color {
 // so textures built from them tile without seams.
 float Hash01(int x, int y, int z, uint32_t seed);
 float GradientNoise2(float x, float y, int periodX, int periodY, uint32_t seed);
-float GradientNoise3(float x, float y, float z, uint32_t seed);
+float GradientNoise3(float x, float y, float z, int period, uint32_t seed);
 float Fbm2(float x, float y, int periodX, int periodY, int octaves, uint32_t seed);
-float Fbm3(float x, float y, float z, int octaves, uint32_t seed);
+float Fbm3(float x, float y, float z, int period, int octaves, uint32_t seed);
 
 // Glyph coverage of a text line rendered with a TrueType font (0..1 per
 // pixel, row 0 at the top). Returns false with `error` set when the font
@@ -70,11 +70,23 @@ bool MakeNamePlate(const std::string& fontFile, int width, int height, Image& ou
                    std::string& error);
 // The settings dialog's banner picture.
 bool MakeBanner(const std::string& fontFile, int width, int height, Image& out, std::string& error);
+// The program's icon, size x size: the banner's cradle on a rounded dark
+// square, transparent around it.
+Image MakeIcon(int size);
 
 // Encoders. Return false with `error` set when the file cannot be written.
 std::vector<uint8_t> EncodeJpeg(const Image& image, int quality);
 std::vector<uint8_t> EncodeTga32(const Image& image); // uncompressed, bottom-up, BGRA
+std::vector<uint8_t> EncodePng(const Image& image);   // 8-bit RGBA
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+
+// The "NOISEVOLUME" resource: Side^3 8-bit luminance texels of smooth noise that
+// tiles in all three directions (x fastest, then y, then z), values 43 to 208
+// around a mean of 125, standard deviation about 20 ...
+std::vector<uint8_t> MakeNoiseVolume(int side);
+// ... and the same as a one-level DDS volume file of 8-bit luminance.
+std::vector<uint8_t> EncodeNoiseVolumeDDS(int side, const std::vector<uint8_t>& texels);
+bool WriteNoiseVolume(const std::string& file, std::string& error);
 
 // ---- models ---------------------------------------------------------------
 
@@ -128,5 +140,7 @@ std::vector<uint8_t> Encode3ds(const ModelData& model);
 // Writes data/3ds/*.3ds with the chassis textures and data/textures/* below dir.
 bool WriteDataFolder(const std::string& dir, const std::string& fontFile, std::string& error);
 bool WriteBanner(const std::string& file, const std::string& fontFile, std::string& error);
+// Writes the icon as a PNG file of size x size pixels.
+bool WriteIcon(const std::string& file, int size, std::string& error);
 
 } // namespace datagen

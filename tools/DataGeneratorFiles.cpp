@@ -1,10 +1,12 @@
 // Turns the generator's in-memory pictures and models into files: JPEG through
-// libjpeg-turbo, 32-bit TGA written by hand, and the data folder layout.
+// libjpeg-turbo, 32-bit TGA written by hand, PNG through stb_image_write, and
+// the data folder layout.
 // Writes only below the directory or file it is given.
 #include "tools/DataGenerator.h"
 #include "tools/DataGeneratorPaint.h"
 
 #include <jpeglib.h>
+#include <stb/stb_image_write.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -152,6 +154,22 @@ std::vector<uint8_t> EncodeTga32(const Image& image) {
     return bytes;
 }
 
+std::vector<uint8_t> EncodePng(const Image& image) {
+    std::vector<uint8_t> rgba;
+    rgba.reserve(size_t(image.Width) * size_t(image.Height) * 4);
+    for (float v : image.Pixels)
+        rgba.push_back(ToByte(v));
+    std::vector<uint8_t> bytes;
+    const auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(context);
+        out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    if (!stbi_write_png_to_func(append, &bytes, image.Width, image.Height, 4, rgba.data(),
+                                image.Width * 4))
+        bytes.clear();
+    return bytes;
+}
+
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes,
                     std::string& error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -178,6 +196,17 @@ bool WriteBanner(const std::string& file, const std::string& fontFile, std::stri
     if (path.has_parent_path() && !MakeDirectories(path.parent_path(), error))
         return false;
     return WriteImage(path, EncodeJpeg(banner, 94), error);
+}
+
+bool WriteIcon(const std::string& file, int size, std::string& error) {
+    if (size < 16 || size > 1024) {
+        error = "icon size must be 16 to 1024 pixels";
+        return false;
+    }
+    const std::filesystem::path path(file);
+    if (path.has_parent_path() && !MakeDirectories(path.parent_path(), error))
+        return false;
+    return WriteImage(path, EncodePng(MakeIcon(size)), error);
 }
 
 } // namespace datagen

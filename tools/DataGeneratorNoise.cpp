@@ -1,6 +1,6 @@
 // Deterministic, seedable gradient noise for the generated textures.
 // Integer hashing only (no std random engines), so output is identical on
-// every run; the 2D variants can repeat with a given period for tiling.
+// every run; they can repeat with a given period (in lattice cells) for tiling.
 #include "tools/DataGenerator.h"
 
 #include <cmath>
@@ -100,15 +100,15 @@ float GradientNoise2(float x, float y, int periodX, int periodY, uint32_t seed) 
     return Lerp(Lerp(n00, n10, u), Lerp(n01, n11, u), v);
 }
 
-float GradientNoise3(float x, float y, float z, uint32_t seed) {
+float GradientNoise3(float x, float y, float z, int period, uint32_t seed) {
     const float fx = std::floor(x), fy = std::floor(y), fz = std::floor(z);
     const int x0 = int(fx), y0 = int(fy), z0 = int(fz);
     const float dx = x - fx, dy = y - fy, dz = z - fz;
     float corner[8];
     for (int i = 0; i < 8; ++i) {
         const int cx = i & 1, cy = (i >> 1) & 1, cz = (i >> 2) & 1;
-        corner[i] =
-            Grad3(x0 + cx, y0 + cy, z0 + cz, dx - float(cx), dy - float(cy), dz - float(cz), seed);
+        corner[i] = Grad3(Wrap(x0 + cx, period), Wrap(y0 + cy, period), Wrap(z0 + cz, period),
+                          dx - float(cx), dy - float(cy), dz - float(cz), seed);
     }
     const float u = Fade(dx), v = Fade(dy), w = Fade(dz);
     const float a = Lerp(Lerp(corner[0], corner[1], u), Lerp(corner[2], corner[3], u), v);
@@ -130,15 +130,16 @@ float Fbm2(float x, float y, int periodX, int periodY, int octaves, uint32_t see
     return sum / norm;
 }
 
-float Fbm3(float x, float y, float z, int octaves, uint32_t seed) {
+float Fbm3(float x, float y, float z, int period, int octaves, uint32_t seed) {
     float sum = 0.0f, amp = 1.0f, norm = 0.0f;
     for (int o = 0; o < octaves; ++o) {
-        sum += amp * GradientNoise3(x, y, z, seed + uint32_t(o) * 101U);
+        sum += amp * GradientNoise3(x, y, z, period, seed + uint32_t(o) * 101U);
         norm += amp;
         amp *= 0.5f;
         x *= 2.0f;
         y *= 2.0f;
         z *= 2.0f;
+        period *= 2;
     }
     return sum / norm;
 }

@@ -1,13 +1,17 @@
-// pendix-inspect model: reads a model file with the program's own reader, without
-// GL (textures are not loaded), and prints its meshes and materials as JSON. A file
-// the reader refuses gives one line on stderr naming the file and the reason.
+// pendix-inspect model and skeleton: reads a model file (3DS, text, binary) or a
+// skeleton (text model, BVH) with the program's own readers, without GL (textures
+// are not loaded), and prints what it found as JSON. A file the reader refuses
+// gives one line on stderr naming the file and the reason.
 #include "tools/Inspect.h"
 
+#include "models/ModelFiles.h"
 #include "models/gl3ds.h"
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -86,8 +90,19 @@ std::string MeshMaterials(const TAll3dsMesh& model, const T3dsMesh& mesh) {
     return out + "]";
 }
 
+const char* FormatName(uint32_t format) {
+    switch (format) {
+    case 1:
+        return "3ds";
+    case 8:
+        return "txt";
+    default:
+        return "bin";
+    }
+}
+
 void PrintJson(const TAll3dsMesh& model) {
-    std::printf("{\"format\": \"3ds\", \"meshes\": [");
+    std::printf("{\"format\": \"%s\", \"meshes\": [", FormatName(model.FileFormat));
     for (std::size_t i = 0; i < model.Meshes.size(); ++i) {
         const T3dsMesh& mesh = *model.Meshes[i];
         std::printf("%s\n  {\"name\": %s, \"vertices\": %d, \"indices\": %d, \"materials\": %s, "
@@ -108,33 +123,55 @@ void PrintJson(const TAll3dsMesh& model) {
     std::printf("]}\n");
 }
 
-bool EndsWith3ds(const std::string& name) {
-    if (name.size() < 4)
-        return false;
-    std::string ending = name.substr(name.size() - 4);
-    for (char& c : ending)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return ending == ".3ds";
+void PrintJson(const TSkeleton& skeleton) {
+    std::printf("{\"bones\": [");
+    for (std::size_t i = 0; i < skeleton.Bones.size(); ++i) {
+        const T3dsBone& bone = *skeleton.Bones[i];
+        std::printf("%s\n  {\"name\": %s, \"parent\": %s, \"channel_order\": %d, "
+                    "\"position_keys\": %d, \"rotation_keys\": %d}",
+                    i ? "," : "", JsonString(bone.Name).c_str(),
+                    bone.Parent ? JsonString(bone.Parent->Name).c_str() : "null", bone.ChannelOrder,
+                    bone.PositionKeyCount, bone.RotationKeyCount);
+    }
+    std::printf("],\n \"frame_count\": %d, \"current_frame\": %d}\n", skeleton.FrameCount,
+                skeleton.CurrentFrame);
+}
+
+// Reads the file into a new object of type T when its ending is one of the given
+// ones and prints it; otherwise, or when the reader refuses it, one line on stderr.
+template <typename T>
+int Inspect(int argc, char** argv, const char* usage, std::initializer_list<const char*> endings,
+            const char* refusal) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s\n", usage);
+        return 2;
+    }
+    const std::string fileName = argv[1];
+    bool known = false;
+    for (const char* ending : endings)
+        known = known || FileEnding(fileName) == ending;
+    if (!known)
+        return Refuse(fileName, refusal);
+    T object;
+    if constexpr (std::is_same_v<T, TAll3dsMesh>)
+        object.NoTextures = true; // no GL context here
+    try {
+        object.LoadFromFile(fileName);
+    } catch (const std::exception& error) {
+        return Refuse(fileName, error.what());
+    }
+    PrintJson(object);
+    return 0;
 }
 
 } // namespace
 
 int InspectModel(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: pendix-inspect model FILE\n");
-        return 2;
-    }
-    const std::string fileName = argv[1];
-    if (!EndsWith3ds(fileName))
-        return Refuse(fileName, "not a model file name (by its ending; reads .3ds)");
-    TAll3dsMesh model;
-    model.NoTextures = true; // no GL context here
-    try {
-        model.LoadFromFile(fileName);
-    } catch (const std::exception& error) {
-        return Refuse(fileName, error.what());
-    }
-    PrintJson(model);
-    return 0;
+    return Inspect<TAll3dsMesh>(argc, argv, "pendix-inspect model FILE", {".3ds", ".txt", ".bin"},
+                                "not a model file name (by its ending; reads .3ds, .txt, .bin)");
+}
+
+int InspectSkeleton(int argc, char** argv) {
+    return Inspect<TSkeleton>(argc, argv, "pendix-inspect skeleton FILE", {".txt", ".bvh"},
+                              "not a skeleton file name (by its ending; reads .txt, .bvh)");
 }

@@ -1,6 +1,8 @@
 // pendix-datagen: writes Pendix's generated data at build time.
 //   pendix-datagen data DIR [--font FILE]     the data folder (models, textures)
 //   pendix-datagen banner OUT.jpg [--font FILE] the settings dialog's banner
+//   pendix-datagen icon OUT.png SIZE          the program's icon, SIZE x SIZE
+//   pendix-datagen noise OUT.dds               the water's noise volume
 // Prints one line on stderr and exits with 1 on any failure.
 #include "tools/DataGenerator.h"
 
@@ -14,13 +16,38 @@ const char* const kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bo
 
 int Usage() {
     std::fprintf(stderr, "usage: pendix-datagen data DIR [--font FILE]\n"
-                         "       pendix-datagen banner OUT.jpg [--font FILE]\n");
+                         "       pendix-datagen banner OUT.jpg [--font FILE]\n"
+                         "       pendix-datagen icon OUT.png SIZE\n"
+                         "       pendix-datagen noise OUT.dds\n");
     return 1;
+}
+
+// SIZE of the icon command: digits only.
+bool ParseSize(const std::string& text, int& size) {
+    if (text.empty() || text.size() > 4 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    size = std::stoi(text);
+    return true;
+}
+
+int WriteIconFile(const std::string& file, const std::string& sizeText) {
+    int size = 0;
+    std::string error;
+    if (!ParseSize(sizeText, size))
+        return Usage();
+    if (!datagen::WriteIcon(file, size, error)) {
+        std::fprintf(stderr, "pendix-datagen: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "icon")
+        return WriteIconFile(argv[2], argv[3]);
     if (argc != 3 && argc != 5)
         return Usage();
     const std::string command = argv[1], target = argv[2];
@@ -30,13 +57,19 @@ int main(int argc, char** argv) {
             return Usage();
         font = argv[4];
     }
-    if (command != "data" && command != "banner")
+    if (command != "data" && command != "banner" && command != "noise")
+        return Usage();
+    if (command == "noise" && argc != 3)
         return Usage();
     std::string error;
     bool ok = false;
     try {
-        ok = command == "data" ? datagen::WriteDataFolder(target, font, error)
-                               : datagen::WriteBanner(target, font, error);
+        if (command == "data")
+            ok = datagen::WriteDataFolder(target, font, error);
+        else if (command == "banner")
+            ok = datagen::WriteBanner(target, font, error);
+        else
+            ok = datagen::WriteNoiseVolume(target, error);
     } catch (const std::exception& e) { // the 3DS writer refuses data it cannot hold
         error = e.what();
     }

@@ -16,17 +16,20 @@ void MessageToStderr(const std::string& caption, const std::string& text) {
 
 int Usage() {
     std::fprintf(stderr, "usage: pendix-inspect image FILE [--rgba OUT]\n"
-                         "       pendix-inspect model FILE\n");
+                         "       pendix-inspect model FILE\n"
+                         "       pendix-inspect skeleton FILE\n"
+                         "       pendix-inspect dds FILE\n");
     return 2;
 }
 
-int RunModel(int argc, char** argv) {
+// The model and skeleton subcommands (command "model" or "skeleton").
+int RunModel(const std::string& command, int argc, char** argv) {
 #ifdef PENDIX_INSPECT_MODEL
-    return InspectModel(argc, argv);
+    return command == "model" ? InspectModel(argc, argv) : InspectSkeleton(argc, argv);
 #else
     (void)argc;
     (void)argv;
-    std::fprintf(stderr, "pendix-inspect: model: not built\n");
+    std::fprintf(stderr, "pendix-inspect: %s: not built\n", command.c_str());
     return 1;
 #endif
 }
@@ -43,8 +46,11 @@ int main(int argc, char** argv) {
         if (command == "image") {
             return InspectImage(argc - 1, argv + 1);
         }
-        if (command == "model") {
-            return RunModel(argc - 1, argv + 1);
+        if (command == "model" || command == "skeleton") {
+            return RunModel(command, argc - 1, argv + 1);
+        }
+        if (command == "dds") {
+            return InspectDDS(argc - 1, argv + 1);
         }
     } catch (const std::exception& error) {
         // Last resort: a subcommand let an error through; still one line and status 1.

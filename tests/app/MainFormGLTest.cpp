@@ -29,6 +29,7 @@ TEST_F(MainForm, CreationReadsTheSwitchesAndLeavesTheStartupState) {
     Dialog.CheckBoxFullScreen.Checked = false;
     Dialog.CheckBoxShadows.Checked = false;
     Dialog.CheckBoxReflections.Checked = true;
+    Dialog.CheckBoxGLSL.Checked = false;
     TForm1 form;
     EXPECT_EQ(DeviceContext, form.Handle());
     EXPECT_NE(RenderingContext, nullptr);
@@ -36,6 +37,8 @@ TEST_F(MainForm, CreationReadsTheSwitchesAndLeavesTheStartupState) {
     EXPECT_FALSE(UseShadows);
     EXPECT_TRUE(UseReflections);
     EXPECT_FALSE(UseGLSL);
+    EXPECT_FALSE(ShaderManager);
+    EXPECT_EQ(NoiseTexture, 0u);
     EXPECT_FLOAT_EQ(CameraRotation.x, 15.0f);
     EXPECT_FLOAT_EQ(CameraRotation.y, -45.0f);
     EXPECT_FLOAT_EQ(CameraDistance, -45.0f);
@@ -133,6 +136,24 @@ TEST_F(MainForm, CreationBuildsModelsCradleAndTexturesAndFramesStepThePhysics) {
     for (const char* name : {"envmap2", "metal", "water", "newtonstrip"}) {
         EXPECT_GE(TextureManager->IndexOf(name), 0) << name;
     }
+    // The effects with every box ticked: a volume per casting chassis mesh,
+    // per ball and per rope, a cube map per ball, the three programs, the noise
+    // volume and Mesa's polygon offset.
+    int casting = 0;
+    for (int i = 0; i < ChassisModel->MeshCount; ++i) {
+        casting += ChassisModel->GetMesh(i)->Name != "noshadow";
+    }
+    EXPECT_LT(casting, ChassisModel->MeshCount); // the brass plate casts none
+    EXPECT_EQ(ShadowVolumes.size(), std::size_t(casting));
+    EXPECT_EQ(BallShadowVolumes.size(), 5u);
+    EXPECT_EQ(RopeShadowVolumes.size(), 10u);
+    EXPECT_EQ(BallCubeMaps.size(), 5u);
+    EXPECT_TRUE(UseGLSL);
+    ASSERT_TRUE(ShaderManager);
+    EXPECT_EQ(ShaderManager->Shaders.size(), 3u);
+    EXPECT_NE(NoiseTexture, 0u);
+    EXPECT_FLOAT_EQ(PolygonOffsetFactor, 0.1f);
+    EXPECT_FLOAT_EQ(PolygonOffsetUnits, 0.2f);
 
     // Move ball 0 out along -x off its rest pose; 120 ms of backlog run ten
     // iterations (0.24 s simulated) and it swings back towards the row.

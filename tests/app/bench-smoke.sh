@@ -1,26 +1,54 @@
 #!/usr/bin/env bash
 # The benchmark runs the real creation and frames and reports its figures:
 # checks the JSON fields, the frame count and the screenshot's format and
-# size, never the timings themselves.
+# size, under X and with SDL's off-screen driver, never the timings themselves.
 # Usage: bench-smoke.sh PENDIX_BENCH
 set -euo pipefail
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+
+# expect_fields JSON FIELD...: every field text appears in the JSON.
+expect_fields() {
+  local out=$1
+  shift
+  for field in "$@"; do
+    case "$out" in
+      *"$field"*) ;;
+      *) echo "FAIL: '$field' missing in: $out" >&2; exit 1 ;;
+    esac
+  done
+}
+
+# expect_png FILE WIDTH HEIGHT: PNG signature, then the IHDR size as big-endian words.
+expect_png() {
+  local header
+  header=$(od -An -tx1 -N24 "$1" | tr -d ' \n')
+  [ "${header:0:16}" = "89504e470d0a1a0a" ] || { echo "FAIL: not a PNG: $header" >&2; exit 1; }
+  [ "${header:32:16}" = "$(printf '%08x%08x' "$2" "$3")" ] ||
+    { echo "FAIL: PNG is not $2x$3: $header" >&2; exit 1; }
+}
+
 "$1" --frames 5 --no-fullscreen --screenshot "$tmp/shot.png" >"$tmp/out.json"
 out=$(cat "$tmp/out.json")
-for field in '"frames": 5' '"width": 800' '"height": 600' '"fps": ' '"ms_per_frame": ' \
-             '"startup_ms": ' '"passes_ms": {"clear": ' '"fullscreen": false' '"shadows": true'; do
-  case "$out" in
-    *"$field"*) ;;
-    *) echo "FAIL: '$field' missing in: $out" >&2; exit 1 ;;
-  esac
+expect_fields "$out" '"frames": 5' '"width": 800' '"height": 600' '"fps": ' '"ms_per_frame": ' \
+  '"startup_ms": ' '"rss_mb": ' '"fullscreen": false' '"shadows": true' '"passes_ms": {' \
+  '"mirror": ' '"sky": ' '"scene": ' '"overlay": ' '"physics": ' '"swap": '
+expect_png "$tmp/shot.png" 800 600
+
+SDL_VIDEODRIVER=offscreen "$1" --frames 3 --width 320 --height 240 --no-shadows \
+  --screenshot "$tmp/small.png" >"$tmp/offscreen.json"
+expect_fields "$(cat "$tmp/offscreen.json")" '"frames": 3' '"width": 320' '"height": 240'
+expect_png "$tmp/small.png" 320 240
+
+"$1" --seconds 3 --no-glsl >"$tmp/soak.json"
+expect_fields "$(cat "$tmp/soak.json")" '"releases": ' '"rss_mb_start": ' '"rss_mb_end": ' \
+  '"largest_joint_separation": ' '"gl_errors": 0' '"nan": false'
+
+for bad in "--frames 0" "--width 0" "--height x" "--seconds -1"; do
+  # shellcheck disable=SC2086
+  if "$1" $bad >/dev/null 2>"$tmp/err"; then
+    echo "FAIL: '$bad' accepted" >&2; exit 1
+  fi
+  grep -q -- "${bad%% *}" "$tmp/err" || { echo "FAIL: no message for '$bad'" >&2; exit 1; }
 done
-# PNG signature, then the IHDR width and height (800 x 600) as big-endian words.
-header=$(od -An -tx1 -N24 "$tmp/shot.png" | tr -d ' \n')
-[ "${header:0:16}" = "89504e470d0a1a0a" ] || { echo "FAIL: not a PNG: $header" >&2; exit 1; }
-[ "${header:32:16}" = "0000032000000258" ] || { echo "FAIL: PNG is not 800x600: $header" >&2; exit 1; }
-if "$1" --frames 0 >/dev/null 2>"$tmp/err"; then
-  echo "FAIL: --frames 0 accepted" >&2; exit 1
-fi
-grep -q -- '--frames' "$tmp/err" || { echo "FAIL: no message for --frames 0" >&2; exit 1; }
 echo "ok: $out"

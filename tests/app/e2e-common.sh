@@ -52,16 +52,16 @@ start_xvfb() {
   fail "Xvfb did not start"
 }
 
-# start_app BINARY: runs the program in the background, stdout/stderr kept.
+# start_app BINARY [OPTION...]: runs the program in the background, stdout/stderr kept.
 start_app() {
-  "$1" >"$E2E_TMP/app.out" 2>"$E2E_TMP/app.err" &
+  "$@" >"$E2E_TMP/app.out" 2>"$E2E_TMP/app.err" &
   APP_PID=$!
 }
 
 # windows_named PATTERN: ids of the program's windows whose name matches,
-# shown or not.
+# shown or not (--all: both conditions, not either, which is xdotool's default).
 windows_named() {
-  xdotool search --pid "$APP_PID" --name "$1" 2>/dev/null || true
+  xdotool search --all --pid "$APP_PID" --name "$1" 2>/dev/null || true
 }
 
 # wait_window PATTERN SECONDS: prints the first matching window id once that
@@ -69,7 +69,7 @@ windows_named() {
 wait_window() {
   local id=""
   for _ in $(seq $(($2 * 10))); do
-    id=$(xdotool search --onlyvisible --pid "$APP_PID" --name "$1" 2>/dev/null | head -n1 || true)
+    id=$(xdotool search --all --onlyvisible --pid "$APP_PID" --name "$1" 2>/dev/null | head -n1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     kill -0 "$APP_PID" 2>/dev/null || fail "program ended while waiting for '$1'"
     sleep 0.1

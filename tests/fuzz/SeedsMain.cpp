@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <string>
 
-void WriteImageSeeds(const std::filesystem::path& dir); // ImageSeeds.cpp
-void WriteModelSeeds(const std::filesystem::path& dir); // ModelSeeds.cpp
+void WriteImageSeeds(const std::filesystem::path& dir);  // ImageSeeds.cpp
+void WriteModelSeeds(const std::filesystem::path& dir);  // ModelSeeds.cpp
+void WriteDDSSeeds(const std::filesystem::path& dir);    // DDSSeeds.cpp
+void WriteFormatSeeds(const std::filesystem::path& dir); // FormatSeeds.cpp
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -17,5 +19,7 @@ int main(int argc, char** argv) {
     // Seed writers of each reader are called here.
     WriteImageSeeds(dir);
     WriteModelSeeds(dir);
+    WriteDDSSeeds(dir);
+    WriteFormatSeeds(dir);
     return 0;
 }

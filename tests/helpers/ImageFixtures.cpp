@@ -198,3 +198,20 @@ void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::ui
         throw std::runtime_error("cannot write " + path.string());
     }
 }
+
+std::vector<std::uint8_t> MakeDds(const dds::THeader& header, std::size_t texelBytes) {
+    const auto head = dds::WriteHeader(header);
+    const std::vector<std::uint8_t> texels = DdsTexels(texelBytes);
+    std::vector<std::uint8_t> bytes(head.size() + texels.size());
+    std::copy(head.begin(), head.end(), bytes.begin());
+    std::copy(texels.begin(), texels.end(), bytes.begin() + std::ptrdiff_t(head.size()));
+    return bytes;
+}
+
+std::vector<std::uint8_t> DdsTexels(std::size_t count) {
+    std::vector<std::uint8_t> texels(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        texels[i] = std::uint8_t(i * 7 + 3);
+    }
+    return texels;
+}

@@ -1,6 +1,9 @@
 // Image files built in memory for the texture tests and the fuzz seeds: BMP, TGA and
-// JPEG bytes from a known picture, with switches for the damaged variants.
+// JPEG bytes from a known picture, with switches for the damaged variants, and DDS
+// volumes from any header.
 #pragma once
+
+#include "textures/DDSLayout.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -45,5 +48,10 @@ std::vector<std::uint8_t> MakeTga(const TFixtureImage& picture, const TTgaOption
 
 // Baseline JPEG of a 3-channel picture (quality 100), or grey scale from its red channel.
 std::vector<std::uint8_t> MakeJpeg(const TFixtureImage& picture, bool grey = false);
+
+// The header followed by texelBytes bytes of DdsTexels.
+std::vector<std::uint8_t> MakeDds(const dds::THeader& header, std::size_t texelBytes);
+// Texel i of a fixture volume: a pattern in which neighbours differ.
+std::vector<std::uint8_t> DdsTexels(std::size_t count);
 
 void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);

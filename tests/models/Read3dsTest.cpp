@@ -1,6 +1,7 @@
 // The 3DS reader and the model preparation steps, without GL: files written by
 // the 3DS writer, read with textures switched off.
 #include "models/gl3ds.h"
+#include "tests/models/ModelChecks.h"
 #include "tests/models/ModelFixtures.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,6 @@ std::unique_ptr<TAll3dsMesh> Read(const std::vector<std::uint8_t>& bytes, float 
     model->Scale = scale;
     model->Read3ds(std::span<const std::uint8_t>(bytes));
     return model;
-}
-
-void ExpectVec(const TVector3f& v, float x, float y, float z) {
-    EXPECT_FLOAT_EQ(v.x, x);
-    EXPECT_FLOAT_EQ(v.y, y);
-    EXPECT_FLOAT_EQ(v.z, z);
 }
 
 TEST(Read3ds, MaterialsOfAFullFile) {
@@ -257,24 +252,8 @@ TEST(Read3ds, UndefinedGroupMaterialIsMarked) {
 }
 
 TEST(Read3ds, EveryPrefixOfAFileLoadsOrIsRefused) {
-    // Cut anywhere, a file loads what it holds or is refused with TModelError;
-    // anything else escapes and fails the test (the sanitizer build also sees
-    // every read outside the bytes).
     const auto bytes = Encode(MakeFullScene());
-    int loaded = 0;
-    for (std::size_t n = 0; n <= bytes.size(); ++n) {
-        const std::vector<std::uint8_t> prefix(bytes.begin(),
-                                               bytes.begin() + static_cast<std::ptrdiff_t>(n));
-        try {
-            const auto model = Read(prefix);
-            ++loaded;
-            for (const auto& mesh : model->Meshes)
-                for (std::uint16_t i : mesh->Indices)
-                    ASSERT_LT(i, mesh->VertexCount) << "prefix " << n;
-        } catch (const TModelError&) {
-        }
-    }
-    EXPECT_GT(loaded, 1);
+    EXPECT_GT(ReadEveryPrefix(bytes, [](const auto& prefix) { return Read(prefix); }), 1);
     EXPECT_EQ(Read(bytes)->MeshCount, 3);
 }
 

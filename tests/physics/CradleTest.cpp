@@ -7,6 +7,7 @@
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
 #include "physics/glPrimitives.h"
+#include "tests/helpers/CradleScene.h"
 
 #include <gtest/gtest.h>
 
@@ -14,32 +15,6 @@
 #include <stdexcept>
 
 namespace {
-
-struct TCradleScene {
-    std::unique_ptr<TAll3dsMesh> BallMeshes = BuiltInBallModel(10, 16),
-                                 RopeMeshes = BuiltInRopeModel();
-    TNewtonPrimitiveManager Primitives;
-    TCradle Cradle;
-
-    TCradleScene() {
-        Cradle.World = NewtonCreate(nullptr, nullptr);
-        NewtonSetMinimumFrameRate(Cradle.World, 120);
-        Cradle.BallModel = BallMeshes.get();
-        Cradle.RopeModel = RopeMeshes.get();
-        Cradle.PrimitiveManager = &Primitives;
-        for (float x : {-8.0f, -4.0f, 0.0f, 4.0f, 8.0f})
-            CreateCradleElement(Cradle, Vector3f(x, 4, 0));
-        int id = NewtonMaterialGetDefaultGroupID(Cradle.World);
-        NewtonMaterialSetDefaultElasticity(Cradle.World, id, id, 1.0f);
-    }
-    ~TCradleScene() { NewtonDestroy(Cradle.World); }
-
-    void Run(float seconds) {
-        for (int n = int(std::lround(seconds / 0.012f)); n > 0; --n)
-            NewtonUpdate(Cradle.World, 0.012f);
-    }
-    const NewtonBody* Ball(int i) const { return Cradle.Balls[size_t(i)]->Body; }
-};
 
 TMatrix4f MatrixOf(const NewtonBody* body) {
     TMatrix4f m;
@@ -72,28 +47,6 @@ void ExpectMass(const NewtonBody* body, float mass, float inertia) {
     EXPECT_FLOAT_EQ(ixx, inertia);
     EXPECT_FLOAT_EQ(iyy, inertia);
     EXPECT_FLOAT_EQ(izz, inertia);
-}
-
-// Turns ball `element` and its ropes outward about the line through the rope
-// tops, the ball kept upright.
-void SwingOut(TCradleScene& scene, int element, float degrees) {
-    float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
-    float px = -8.0f + 4.0f * float(element), py = 4;
-    auto turn = [&](const NewtonBody* body, bool rotate) {
-        TMatrix4f m = MatrixOf(body);
-        for (int col = 0; col < (rotate ? 3 : 0); ++col) {
-            float x = m[4 * col], y = m[4 * col + 1];
-            m[4 * col] = c * x - s * y;
-            m[4 * col + 1] = s * x + c * y;
-        }
-        float x = m[12] - px, y = m[13] - py;
-        m[12] = px + c * x - s * y;
-        m[13] = py + s * x + c * y;
-        NewtonBodySetMatrix(body, m);
-    };
-    turn(scene.Cradle.Ropes[size_t(2 * element)]->Body, true);
-    turn(scene.Cradle.Ropes[size_t(2 * element + 1)]->Body, true);
-    turn(scene.Ball(element), false);
 }
 
 TEST(CradleTest, FiveElementsWithTheirBodiesCapsulesAndOrder) {
@@ -177,6 +130,35 @@ TEST(CradleTest, AReleasedEndBallSendsTheFarBallOutAndTheMiddleStays) {
         EXPECT_LT(Speed(scene.Ball(i)), 0.3f) << "ball " << i;
     // The second rope's transform callback keeps its capsule on the rope.
     ExpectMatrix(scene.Primitives.Primitives[4]->Matrix, MatrixOf(scene.Cradle.Ropes[9]->Body), 0);
+}
+
+// Picking along a ray through the real world: the nearest body with mass is
+// grabbed (ball before the ball behind it), static anchors never; a release
+// gives the body gravity back and clears the pull.
+TEST(CradleTest, APickingRayGrabsTheNearestBodyWithMass) {
+    TCradleScene scene;
+    const struct {
+        TVector3f From, To;
+        const NewtonBody* Expected;
+    } cases[] = {
+        {Vector3f(-8, -8, 50), Vector3f(-8, -8, -50), scene.Ball(0)},
+        {Vector3f(30, -8, 0), Vector3f(-30, -8, 0), scene.Ball(4)},
+        {Vector3f(-30, -8, 0), Vector3f(30, -8, 0), scene.Ball(0)},
+        {Vector3f(30, 4, 0), Vector3f(-30, 4, 0), nullptr}, // through the five anchors
+        {Vector3f(-8, 30, 50), Vector3f(-8, 30, -50), nullptr},
+    };
+    for (const auto& c : cases) {
+        Grabbing = false;
+        GrabBodyOnRay(scene.Cradle.World, c.From, c.To);
+        EXPECT_EQ(GrabbedBody, c.Expected) << c.From.x << " " << c.From.y << " " << c.From.z;
+        EXPECT_EQ(Grabbing, c.Expected != nullptr);
+        if (GrabbedBody) {
+            DragVector = Vector3f(-0.5f, 0, 0);
+            ReleaseGrabbedBody(scene.Cradle.World);
+            EXPECT_EQ(GrabbedBody, nullptr);
+            EXPECT_EQ(DragVector.x, 0.0f);
+        }
+    }
 }
 
 TEST(CradleTest, TheDragForcePullsTheBallAlongTheRow) {

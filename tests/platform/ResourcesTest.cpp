@@ -45,17 +45,29 @@ TEST(Resources, MissingOneRaisesAnErrorNamingIt) {
     }
 }
 
-TEST(WorkingFolder, TheFolderHoldingDataElseTheCurrentOne) {
+TEST(WorkingFolder, TheFolderHoldingDataThenTheInstalledOneElseTheCurrentOne) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("pendix-wf-" + std::to_string(::getpid()));
     fs::create_directories(root / "withdata" / "data");
     fs::create_directories(root / "plain");
     std::ofstream(root / "plain" / "data") << "a file, not a folder";
+    fs::create_directories(root / "prefix" / "bin");
+    fs::create_directories(root / "prefix" / "share" / "pendix" / "data");
+    fs::create_directories(root / "both" / "bin" / "data");
+    fs::create_directories(root / "both" / "share" / "pendix" / "data");
     const fs::path current = root / "current";
     EXPECT_EQ(ChooseWorkingFolder(root / "withdata", current), root / "withdata");
     EXPECT_EQ(ChooseWorkingFolder(root / "plain", current), current);
     EXPECT_EQ(ChooseWorkingFolder(root / "missing", current), current);
     EXPECT_EQ(ChooseWorkingFolder(fs::path(), current), current);
+    // Installed: PREFIX/bin/pendix finds PREFIX/share/pendix, also given with
+    // a trailing separator as SDL_GetBasePath returns it.
+    EXPECT_EQ(ChooseWorkingFolder(root / "prefix" / "bin", current),
+              root / "prefix" / "share" / "pendix");
+    EXPECT_EQ(ChooseWorkingFolder(root / "prefix" / "bin" / "", current),
+              root / "prefix" / "share" / "pendix");
+    // The build tree's data beside the program comes first.
+    EXPECT_EQ(ChooseWorkingFolder(root / "both" / "bin", current), root / "both" / "bin");
     fs::remove_all(root);
 }
 

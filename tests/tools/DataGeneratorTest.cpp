@@ -5,6 +5,7 @@
 #include "models/gl3ds.h"
 
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <cmath>
 #include <filesystem>
@@ -211,6 +212,41 @@ TEST(DataGeneratorTest, TwoRunsWriteIdenticalFiles) {
     }
     EXPECT_EQ(files, 10);
     std::filesystem::remove_all(fresh);
+}
+
+// The icon at the installed sizes, read back from its PNG bytes: transparent
+// around a rounded opaque square, with the cradle's chrome balls standing out
+// from the dark background.
+TEST(DataGeneratorTest, IconIsARoundedSquareWithTheCradle) {
+    for (int size : {48, 128, 256}) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        const std::vector<uint8_t> png = EncodePng(MakeIcon(size));
+        int width = 0, height = 0, channels = 0;
+        stbi_uc* pixels =
+            stbi_load_from_memory(png.data(), int(png.size()), &width, &height, &channels, 4);
+        ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+        EXPECT_EQ(width, size);
+        EXPECT_EQ(height, size);
+        EXPECT_EQ(channels, 4) << "stored with its alpha";
+        const auto at = [&](float u, float v, int c) {
+            const int x = std::min(size - 1, int(u * float(size) / 100)),
+                      y = std::min(size - 1, int(v * float(size) / 100));
+            return int(pixels[(size_t(y) * size_t(size) + size_t(x)) * 4 + size_t(c)]);
+        };
+        const auto brightness = [&](float u, float v) {
+            return at(u, v, 0) + at(u, v, 1) + at(u, v, 2);
+        };
+        for (float corner : {0.0f, 99.9f}) {
+            EXPECT_EQ(at(corner, corner, 3), 0);
+            EXPECT_EQ(at(corner, 100 - corner - 0.1f, 3), 0);
+            EXPECT_EQ(at(corner, 50, 3), 0) << "outside the square's margin";
+        }
+        EXPECT_EQ(at(50, 50, 3), 255);
+        EXPECT_EQ(at(20, 20, 3), 255) << "inside the rounded corner";
+        // The middle ball's centre against the dark just below the row.
+        EXPECT_GT(brightness(37, 63), 2 * brightness(37, 73));
+        stbi_image_free(pixels);
+    }
 }
 
 // The generated files read back with the program's own 3DS reader: the same

@@ -2,6 +2,7 @@
 // of --rgba, and one line on stderr with status 1 for every refusal.
 #include "tests/helpers/ImageFixtures.h"
 #include "tests/helpers/RunCommand.h"
+#include "tests/helpers/ToolRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -82,12 +83,7 @@ TEST_F(InspectImage, RefusalsAreOneLineNamingTheFileAndStatusOne) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File);
-        const TCommandRun run = Run({c.File});
-        EXPECT_EQ(run.Status, 1);
-        EXPECT_EQ(run.Out, "");
-        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
-        EXPECT_NE(run.Err.find(c.File), std::string::npos) << run.Err;
-        EXPECT_NE(run.Err.find(c.Reason), std::string::npos) << run.Err;
+        ExpectRefusal(Run({c.File}), c.File, c.Reason);
     }
 }
 

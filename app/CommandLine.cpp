@@ -1,0 +1,58 @@
+// The command line, parsed with CLI11.
+#include "app/CommandLine.h"
+
+#include "app/Pendix_Configuration.h"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+#include <string>
+
+#ifndef PENDIX_VERSION
+#error "PENDIX_VERSION must come from the build (the project's version)"
+#endif
+
+namespace {
+
+constexpr int UsageErrorStatus = 2;
+
+} // namespace
+
+TParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                    std::ostream& err) {
+    TParsedCommandLine result;
+    TCommandLine& o = result.Options;
+    CLI::App app{"Pendix: an interactive 3D swinging-ball cradle toy.", "pendix"};
+    app.set_version_flag("--version", std::string("pendix ") + PENDIX_VERSION);
+    app.add_flag("--skip-dialog", o.SkipDialog,
+                 "Start the main window at once, without the settings dialog");
+    app.add_flag("--windowed", o.Windowed, "Run in a window instead of full screen");
+    app.add_flag("--no-shadows", o.NoShadows, "Start without real-time shadows");
+    app.add_flag("--no-reflections", o.NoReflections,
+                 "Start without dynamic reflections on the balls");
+    app.add_flag("--no-glsl", o.NoGLSL, "Do not use GLSL shaders");
+    app.add_flag("--no-sound", o.NoSound, "Do not play the click of the balls");
+    app.footer("Keys in the main window: s shadows, c reflections, g shaders, a circling light,\n"
+               "d shadow volumes, r turn the view, m mute, Esc quit. See pendix(6).");
+    app.failure_message([](const CLI::App* self, const CLI::Error& e) {
+        return std::string("pendix: ") + e.what() + "\n" + self->help();
+    });
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int status = app.exit(e, out, err);
+        result.ExitStatus = status == 0 ? 0 : UsageErrorStatus;
+    }
+    return result;
+}
+
+void ApplyCommandLine(const TCommandLine& options, TConfigForm& dialog) {
+    if (options.Windowed)
+        dialog.CheckBoxFullScreen.Checked = false;
+    if (options.NoShadows)
+        dialog.CheckBoxShadows.Checked = false;
+    if (options.NoReflections)
+        dialog.CheckBoxReflections.Checked = false;
+    if (options.NoGLSL)
+        dialog.CheckBoxGLSL.Checked = false;
+}

@@ -1,0 +1,120 @@
+// pendix-bench --seconds S: the soak run. The real main window and frame loop
+// with the chosen switches (all effects on by default) for S seconds of wall
+// time; every 4 s a hand grabs an end ball (the two ends in turn), pulls it
+// out for 1 s and lets go. Reports resident memory at the start and the end,
+// the largest joint separation, GL errors seen, whether any body's matrix
+// ever held a NaN, and each pass's median (every pass waits for its GL work
+// here). Measures; it never judges the figures.
+#include "bench/FrameBench.h"
+#include "bench/JointProbe.h"
+
+#include "app/Pendix_Configuration.h"
+#include "app/Pendix_MainForm.h"
+#include "physics/BodyState.h"
+#include "physics/Grabbing.h"
+#include "physics/Newton.h"
+#include "platform/Clock.h"
+
+#include <epoxy/gl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+constexpr double CycleSeconds = 4.0; // one grab, pull and release per cycle
+constexpr double PullSeconds = 1.0;
+
+// Resident set now (not the peak), from /proc.
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+bool AnyBodyMatrixHoldsNaN() {
+    const auto hasNaN = [](const NewtonBody* body) {
+        TMatrix4f m;
+        NewtonBodyGetMatrix(body, m);
+        return std::any_of(m.m, m.m + 16, [](float v) { return std::isnan(v); });
+    };
+    for (const auto& ball : Cradle.Balls) {
+        if (hasNaN(ball->Body)) {
+            return true;
+        }
+    }
+    for (const auto& rope : Cradle.Ropes) {
+        if (hasNaN(rope->Body)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int GLErrorsNow() {
+    int errors = 0;
+    while (glGetError() != GL_NO_ERROR && errors < 100) {
+        ++errors;
+    }
+    return errors;
+}
+
+// The hand of one cycle: grab at the start, pull towards 16 units out along
+// the row, let go after PullSeconds. Returns true when it released a ball.
+bool MoveHand(double secondsIntoCycle, int cycle) {
+    const NewtonBody* ball = Cradle.Balls[cycle % 2 == 0 ? 0 : Cradle.Balls.size() - 1]->Body;
+    const float target = cycle % 2 == 0 ? -16.0f : 16.0f;
+    if (secondsIntoCycle < PullSeconds) {
+        if (!GrabbedBody) {
+            GrabBody(Cradle.World, ball);
+        }
+        DragVector = Vector3f(0.1f * (target - BodyPosition(ball).x), 0, 0);
+        return false;
+    }
+    if (GrabbedBody) {
+        ReleaseGrabbedBody(Cradle.World);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int RunSoakBench(const TFrameBenchOptions& options, double seconds) {
+    TConfigForm dialog; // never shown: its boxes carry the switches
+    SetBenchSwitches(dialog, options);
+    ConfigForm = &dialog;
+    TForm1 form(options.Width, options.Height);
+    const std::vector<TJointPivot> pivots = RecordCradleJoints(Cradle);
+    form.Show();
+    form.RunOnce();
+    glFinish();
+    const double rssStart = ResidentMegabytes();
+    long frames = 0, glErrors = GLErrorsNow();
+    int releases = 0;
+    float separation = 0;
+    bool nan = false;
+    TPassRecorder passes;
+    const uint64_t start = QueryPerformanceCounter();
+    double elapsed = 0;
+    while (elapsed < seconds && form.RunOnce()) {
+        ++frames;
+        glErrors += GLErrorsNow();
+        separation = std::max(separation, LargestJointSeparation(pivots));
+        nan = nan || AnyBodyMatrixHoldsNaN();
+        elapsed = double(QueryPerformanceCounter() - start) / double(QueryPerformanceFrequency());
+        const int cycle = int(elapsed / CycleSeconds);
+        releases += MoveHand(elapsed - cycle * CycleSeconds, cycle);
+    }
+    ConfigForm = nullptr;
+    std::printf("{\"seconds\": %.1f, \"frames\": %ld, \"releases\": %d, \"rss_mb_start\": %.2f, "
+                "\"rss_mb_end\": %.2f, \"largest_joint_separation\": %.5f, \"gl_errors\": %ld, "
+                "\"nan\": %s, \"passes_ms\": %s}\n",
+                elapsed, frames, releases, rssStart, ResidentMegabytes(), separation, glErrors,
+                nan ? "true" : "false", PassesJson(passes.Medians()).c_str());
+    return 0;
+}

@@ -1,0 +1,24 @@
+# The Debian package built by `make package` (cpack -G DEB): what `make install`
+# installs, below /usr, stripped. Its library dependencies come from
+# dpkg-shlibdeps, not from a list kept here.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pendix)
+set(CPACK_PACKAGE_VENDOR "The Pendix team")
+set(CPACK_PACKAGE_CONTACT "The Pendix team <pendix@pendix.example.org>")
+set(CPACK_PACKAGE_HOMEPAGE_URL https://pendix.example.org)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive 3D swinging-ball cradle toy")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Five steel balls hang on ropes from a frame. Grab one with the mouse, pull it
+along the row and let go, and the impulse runs through the row as in a real
+desk toy, with the click of the balls to go with it. Drawn in real time with
+OpenGL: a sky, a mirroring water floor, stencil shadows and reflecting balls.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The settings dialog draws with DejaVu Sans when it is there and falls back
+# to a built-in font otherwise: wanted, not needed.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-dejavu-extra")
+include(CPack)

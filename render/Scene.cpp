@@ -1,0 +1,311 @@
+// Frame composition and scene drawing with fixed-function OpenGL. Every
+// function states the GL state it leaves; the passes set what they rely on.
+#include "render/Scene.h"
+
+#include "models/gl3ds.h"
+#include "physics/Cradle.h"
+#include "physics/Newton.h"
+#include "render/WaterFloor.h"
+#include "render/glCubeMapRenderer.h"
+#include "shaders/glSlangShaderManager.h"
+#include "textures/glTextureManager.h"
+
+#include <GL/glu.h>
+
+namespace {
+
+const GLfloat LightAmbient[4] = {0.9f, 0.9f, 0.9f, 1.0f};
+const GLfloat LitAmbient[4] = {0.9f, 0.9f, 0.9f, 1.0f};
+const GLfloat LitDiffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+const GLfloat UnlitMaterial[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+// Lit: lighting on with the bright material; unlit: black material, no
+// lighting, grey 0.5 as the current colour.
+void SetSceneLighting(bool Lit) {
+    if (Lit) {
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, LitAmbient);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, LitDiffuse);
+    } else {
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, UnlitMaterial);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, UnlitMaterial);
+        glDisable(GL_LIGHTING);
+        glColor3f(0.5f, 0.5f, 0.5f);
+    }
+}
+
+// Makes the "cubemap" program current with its uniforms: the fixed light
+// (whatever LightPosition holds), the cube map on unit 0, "metal" on unit 1.
+void EnableBallProgram(const TSceneInputs& scene) {
+    const TGLSLShader& program = scene.ShaderManager->GetShader("cubemap");
+    program.Enable();
+    glUniform4fARB(glGetUniformLocationARB(program.ProgramObject, "light"), 10, 15, 10, 1);
+    glUniform1iARB(glGetUniformLocationARB(program.ProgramObject, "cubemap"), 0);
+    glUniform1iARB(glGetUniformLocationARB(program.ProgramObject, "basemap"), 1);
+}
+
+// Unit 0's texture matrix for a ball: the camera's turn undone, so the
+// fixed-function lookup follows the normal's direction in model space.
+void SetBallTextureMatrix(const TSceneInputs& scene) {
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glRotatef(-scene.CameraRotation.y, 0, 1, 0);
+    glRotatef(-scene.CameraRotation.x, 1, 0, 0);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// The ball's cube map is refreshed with its LOD bias of -2.5 where allowed.
+void ReadBallForCubeMap(const TSceneInputs& scene, std::size_t i) {
+    TPendixBall& ball = *scene.Cradle->Balls[i];
+    NewtonBodyGetMatrix(ball.Body, ball.Matrix);
+    scene.CubeMaps[i]->SetLODBias(-2.5f);
+}
+
+void RenderBallCubeMap(const TSceneInputs& scene, std::size_t i) {
+    const TMatrix4f& m = scene.Cradle->Balls[i]->Matrix;
+    scene.CubeMaps[i]->Update(Vector3f(-m[12], -m[13], -m[14]));
+}
+
+} // namespace
+
+void SetStartupGLState() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glClearColor(0, 0, 0, 0);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const GLfloat eye[4] = {0, 0, 0, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, eye);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_NORMALIZE);
+}
+
+void SetFrustum(bool Infinite, bool ResetProjection, float Left, float Right, float Top,
+                float Bottom, float ZNear, float ZFar) {
+    if (ResetProjection) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+    }
+    if (!Infinite) {
+        glFrustum(Left, Right, Bottom, Top, ZNear, ZFar);
+        return;
+    }
+    GLfloat m[16] = {};
+    m[0] = 2 * ZNear / (Right - Left);
+    m[5] = 2 * ZNear / (Top - Bottom);
+    m[8] = (Right + Left) / (Right - Left);
+    m[9] = (Top + Bottom) / (Top - Bottom);
+    m[10] = -1;
+    m[11] = -1;
+    m[14] = -2 * ZNear;
+    glMultMatrixf(m);
+}
+
+void ApplyCameraRotations(const TVector3f& rotation) {
+    glRotatef(rotation.x, 1, 0, 0);
+    glRotatef(rotation.y, 0, 1, 0);
+    glRotatef(rotation.z, 0, 0, 1);
+}
+
+void ApplyViewTransform(const TVector3f& rotation, float distance) {
+    glTranslatef(0, 0, distance);
+    ApplyCameraRotations(rotation);
+}
+
+void CompileSceneLists(TTextureManager& textures, GLuint& skyList, GLuint& ballList) {
+    GLUquadric* quadric = gluNewQuadric();
+    gluQuadricTexture(quadric, GL_TRUE);
+    skyList = glGenLists(1);
+    glNewList(skyList, GL_COMPILE);
+    glCullFace(GL_FRONT);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    textures.BindTexture("envmap2", GL_TEXTURE0);
+    glDepthMask(GL_FALSE);
+    glColor3f(1, 1, 1);
+    glRotatef(-90, 1, 0, 0);
+    gluSphere(quadric, 10.0, 16, 16);
+    glDisable(GL_TEXTURE_2D);
+    glDepthMask(GL_TRUE);
+    glCullFace(GL_BACK);
+    glEndList();
+    ballList = glGenLists(1);
+    glNewList(ballList, GL_COMPILE);
+    gluSphere(quadric, 2.0, 24, 24);
+    glEndList();
+    gluDeleteQuadric(quadric);
+}
+
+void DrawMainViewSky(const TSceneInputs& scene, int width, int height) {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const float aspect = float(height) / float(width);
+    SetFrustum(true, true, -1, 1, aspect, -aspect, 1, 1024);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glPushMatrix();
+    glDepthMask(GL_FALSE);
+    ApplyCameraRotations(scene.CameraRotation);
+    glCallList(scene.SkyList);
+    glDepthMask(GL_TRUE);
+    glPopMatrix();
+}
+
+void ApplySceneTransform(const TSceneInputs& scene) {
+    ApplyViewTransform(scene.CameraRotation, scene.CameraDistance);
+    glTranslatef(0, 15, 0);
+}
+
+void DrawScene(const TSceneInputs& scene, bool Lit) {
+    glLightfv(GL_LIGHT0, GL_AMBIENT, LightAmbient);
+    SetSceneLighting(Lit);
+    for (std::size_t i = 0; i < scene.Cradle->Balls.size(); ++i) {
+        DrawBall(scene, *scene.Cradle->Balls[i], i);
+    }
+    for (const auto& rope : scene.Cradle->Ropes) {
+        DrawRope(*rope);
+    }
+    glCullFace(GL_FRONT);
+    scene.ChassisModel->Draw();
+    glCullFace(GL_BACK);
+    DrawWaterFloor(scene, Lit);
+}
+
+void DrawBall(const TSceneInputs& scene, TPendixBall& ball, std::size_t index) {
+    glPushMatrix();
+    glActiveTexture(GL_TEXTURE0);
+    if (scene.UseGLSL) {
+        EnableBallProgram(scene);
+    }
+    glColor3f(1, 1, 1);
+    scene.TextureManager->BindTexture("metal", GL_TEXTURE1);
+    NewtonBodyGetMatrix(ball.Body, ball.Matrix);
+    glMultMatrixf(ball.Matrix.m);
+    const TCubemapRenderer& cubeMap = *scene.CubeMaps[index];
+    cubeMap.Bind();
+    SetBallTextureMatrix(scene);
+    glCallList(scene.BallList);
+    cubeMap.Unbind();
+    if (scene.UseGLSL) {
+        scene.ShaderManager->DisableShader();
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    glPopMatrix();
+}
+
+void RenderCubeMapScene(const TSceneInputs& scene) {
+    glColor3f(1, 1, 1);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, LightAmbient);
+    SetSceneLighting(true);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glDepthMask(GL_FALSE);
+    glTranslatef(-CubeMapTranslation.x, -CubeMapTranslation.y, -CubeMapTranslation.z);
+    glCallList(scene.SkyList);
+    glDepthMask(GL_TRUE);
+    glPopMatrix();
+    glEnable(GL_LIGHTING);
+    if (scene.UseReflections) {
+        for (std::size_t i = 0; i < scene.Cradle->Balls.size(); ++i) {
+            DrawBall(scene, *scene.Cradle->Balls[i], i);
+        }
+        for (const auto& rope : scene.Cradle->Ropes) {
+            DrawRope(*rope);
+        }
+    }
+    glCullFace(GL_FRONT);
+    scene.ChassisModel->Draw();
+    glCullFace(GL_BACK);
+    DrawCubeFaceFloor(scene);
+}
+
+void UpdateCubeMaps(const TSceneInputs& scene, int turn) {
+    if (!scene.UseReflections) {
+        return;
+    }
+    for (std::size_t i = 0; i < scene.Cradle->Balls.size(); ++i) {
+        ReadBallForCubeMap(scene, i);
+    }
+    if (turn >= 0 && std::size_t(turn) < scene.Cradle->Balls.size()) {
+        RenderBallCubeMap(scene, std::size_t(turn));
+    }
+}
+
+void RenderEveryCubeMap(const TSceneInputs& scene) {
+    for (std::size_t i = 0; i < scene.Cradle->Balls.size(); ++i) {
+        ReadBallForCubeMap(scene, i);
+        RenderBallCubeMap(scene, i);
+    }
+}
+
+void DrawRope(const TPendixRope& rope) {
+    glPushMatrix();
+    glCullFace(GL_FRONT);
+    TMatrix4f matrix;
+    NewtonBodyGetMatrix(rope.Body, matrix);
+    glMultMatrixf(matrix.m);
+    rope.Mesh->Draw();
+    glCullFace(GL_BACK);
+    glPopMatrix();
+}
+
+void DrawOverlay(TTextureManager& textures) {
+    glDisable(GL_CULL_FACE);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, 640, 480, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    textures.BindTexture("newtonstrip", GL_TEXTURE0);
+    glDisable(GL_ALPHA_TEST);
+    glColor4f(1, 1, 1, 0.8f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 1);
+    glVertex3f(490, 435, 0);
+    glTexCoord2f(1, 1);
+    glVertex3f(640, 435, 0);
+    glTexCoord2f(1, 0);
+    glVertex3f(640, 480, 0);
+    glTexCoord2f(0, 0);
+    glVertex3f(490, 480, 0);
+    glEnd();
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glEnable(GL_DEPTH_TEST);
+}
+
+TVector3f ScreenToWorld(int X, int Y, float depth, int width, int height) {
+    GLint viewport[4];
+    GLdouble modelview[16], projection[16];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    const float aspect = width > 0 ? float(height) / float(width) : 1.0f;
+    SetFrustum(false, true, -1, 1, aspect, -aspect, 1, 1024);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    GLdouble x = 0, y = 0, z = 0;
+    gluUnProject(X, viewport[3] - Y, depth, modelview, projection, viewport, &x, &y, &z);
+    return Vector3f(float(x), float(y), float(z));
+}

@@ -1,0 +1,245 @@
+// The mirror texture, the mirror pass and the water floor, fixed-function or
+// through the "water" programs. The floor's projective lookup reuses the
+// mirror pass's projection, so each floor point samples the reflection drawn
+// behind it.
+#include "render/WaterFloor.h"
+
+#include "shaders/glSlangShaderManager.h"
+#include "textures/glTextureManager.h"
+
+#include <algorithm>
+
+namespace {
+
+// The floor quad: vertex, unit 0 (s, t, r) = the vertex, unit 1 and unit 2 (s, t).
+struct TFloorVertex {
+    float X, Z;
+    float S1, T1;
+    float S2, T2;
+};
+const TFloorVertex FloorQuad[4] = {{-100, -100, 0, 0, 0, 0},
+                                   {-100, 100, 0, 4, 0, 8},
+                                   {100, 100, 4, 4, 8, 8},
+                                   {100, -100, 4, 0, 8, 0}};
+
+void DrawFloorQuad() {
+    glBegin(GL_QUADS);
+    for (const TFloorVertex& v : FloorQuad) {
+        glMultiTexCoord3f(GL_TEXTURE0, v.X, 0, v.Z);
+        glMultiTexCoord2f(GL_TEXTURE1, v.S1, v.T1);
+        glMultiTexCoord2f(GL_TEXTURE2, v.S2, v.T2);
+        glVertex3f(v.X, 0, v.Z);
+    }
+    glEnd();
+}
+
+bool HasFramebufferObjects() {
+    return epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_framebuffer_object");
+}
+
+// Colour and depth-stencil renderbuffers of the mirror's size; the window's
+// frame buffer is bound again afterwards.
+void CreateMirrorFramebuffer(TMirrorTarget& mirror) {
+    glGenRenderbuffers(1, &mirror.ColorBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, mirror.ColorBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, mirror.Size, mirror.Size);
+    glGenRenderbuffers(1, &mirror.DepthStencilBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, mirror.DepthStencilBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, mirror.Size, mirror.Size);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &mirror.Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, mirror.Framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              mirror.ColorBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              mirror.DepthStencilBuffer);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        glDeleteFramebuffers(1, &mirror.Framebuffer);
+        mirror.Framebuffer = 0;
+    }
+}
+
+// The mirrored view: camera, mirror about the floor, the clip plane 0.1 below
+// the floor (given, not enabled), then the shift by 15 and reversed winding.
+void SetMirroredSceneTransform(const TSceneInputs& scene) {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    ApplyViewTransform(scene.CameraRotation, scene.CameraDistance);
+    glScalef(1, -1, 1);
+    glPushMatrix();
+    glTranslatef(0, -0.1f, 0);
+    const GLdouble plane[4] = {0, 1, 0, 0};
+    glClipPlane(GL_CLIP_PLANE0, plane);
+    glPopMatrix();
+    glTranslatef(0, 15, 0);
+    glFrontFace(GL_CW);
+}
+
+// The sky of the mirror pass: centred on the eye, mirrored, never clipped.
+void DrawMirroredSky(const TSceneInputs& scene) {
+    glPushMatrix();
+    glDepthMask(GL_FALSE);
+    glLoadIdentity();
+    ApplyCameraRotations(scene.CameraRotation);
+    glScalef(1, -1, 1);
+    glCallList(scene.SkyList);
+    glDepthMask(GL_TRUE);
+    glPopMatrix();
+}
+
+// Unit 0's texture matrix for the reflecting floor: bias, the mirror pass's
+// projection for the current viewport, the view transform and the mirror.
+void SetProjectiveMirrorMatrix(const TSceneInputs& scene) {
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glTranslatef(0.5f, 0.5f, 0);
+    glScalef(0.5f, 0.5f, 0);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float aspect = float(viewport[2]) / float(viewport[3]);
+    SetFrustum(true, false, -1, 1, aspect, -aspect, 1, 1024);
+    ApplyViewTransform(scene.CameraRotation, scene.CameraDistance);
+    glScalef(1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// What both floors do after their quad: identity texture matrix, units 2 and 1
+// switched off, unit 0 active, the modelview popped.
+void FinishFloor() {
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glColor4f(1, 1, 1, 0.1f);
+    glActiveTexture(GL_TEXTURE2);
+    glDisable(GL_TEXTURE_3D);
+    glActiveTexture(GL_TEXTURE1);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    glPopMatrix();
+    glActiveTexture(GL_TEXTURE1);
+    glDisable(GL_TEXTURE_3D);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// Makes a water program current with its samplers (mirror 0, surface 1,
+// noise 2), the ripple time and the brightness.
+void EnableWaterProgram(const TSceneInputs& scene, const char* name, float shadowColor) {
+    const TGLSLShader& program = scene.ShaderManager->GetShader(name);
+    program.Enable();
+    const GLhandleARB p = program.ProgramObject;
+    glUniform1iARB(glGetUniformLocationARB(p, "mirror"), 0);
+    glUniform1iARB(glGetUniformLocationARB(p, "mirror_surface"), 1);
+    glUniform1iARB(glGetUniformLocationARB(p, "noise"), 2);
+    glUniform1fARB(glGetUniformLocationARB(p, "time"), scene.WaterTime);
+    glUniform1fARB(glGetUniformLocationARB(p, "shadowcolor"), shadowColor);
+}
+
+// The noise volume on unit 2, 3D texturing on (unit 2 left active).
+void BindNoiseVolume(const TSceneInputs& scene) {
+    glActiveTexture(GL_TEXTURE2);
+    glEnable(GL_TEXTURE_3D);
+    glBindTexture(GL_TEXTURE_3D, scene.NoiseTexture);
+}
+
+} // namespace
+
+int MirrorTextureSizeFor(int clientHeight) {
+    int size = 64;
+    do {
+        size *= 2;
+    } while (clientHeight >= 2 * size && size <= 1024);
+    return size;
+}
+
+TMirrorTarget CreateMirrorTarget(int size) {
+    TMirrorTarget mirror;
+    mirror.Size = size;
+    glGenTextures(1, &mirror.Texture);
+    glBindTexture(GL_TEXTURE_2D, mirror.Texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, size, size, 0);
+    if (HasFramebufferObjects()) {
+        CreateMirrorFramebuffer(mirror);
+    }
+    return mirror;
+}
+
+void RenderMirror(const TSceneInputs& scene, const TMirrorTarget& mirror, int width, int height) {
+    // Drawn off-screen: a window smaller than the mirror never lends pixels
+    // it does not hold, and the clear covers the mirror alone rather than the
+    // whole window (measured faster than the back buffer at every size).
+    if (mirror.Framebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, mirror.Framebuffer);
+    }
+    glViewport(0, 0, mirror.Size, mirror.Size);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    const float aspect = float(width) / float(height);
+    SetFrustum(true, true, -1, 1, aspect, -aspect, 1, 1024);
+    SetMirroredSceneTransform(scene);
+    DrawMirroredSky(scene);
+    glEnable(GL_CLIP_PLANE0);
+    DrawScene(scene, true);
+    glFrontFace(GL_CCW);
+    glDisable(GL_CLIP_PLANE0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, mirror.Texture);
+    // Without framebuffer objects a small window copies only what it holds.
+    const int copyWidth = mirror.Framebuffer ? mirror.Size : std::min(mirror.Size, width);
+    const int copyHeight = mirror.Framebuffer ? mirror.Size : std::min(mirror.Size, height);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, copyWidth, copyHeight);
+    if (mirror.Framebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+}
+
+void DrawWaterFloor(const TSceneInputs& scene, bool Lit) {
+    if (scene.UseGLSL) {
+        EnableWaterProgram(scene, "water", Lit ? 1.0f : 0.5f);
+        BindNoiseVolume(scene);
+    } else {
+        glActiveTexture(GL_TEXTURE2);
+        glDisable(GL_TEXTURE_3D);
+        glActiveTexture(GL_TEXTURE1);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    }
+    scene.TextureManager->BindTexture("water", GL_TEXTURE1);
+    glActiveTexture(GL_TEXTURE0);
+    glPushMatrix();
+    const float brightness = Lit ? 1.0f : 0.5f;
+    glColor3f(brightness, brightness, brightness);
+    glLoadIdentity();
+    ApplyViewTransform(scene.CameraRotation, scene.CameraDistance);
+    SetProjectiveMirrorMatrix(scene);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, scene.MirrorTexture);
+    DrawFloorQuad();
+    FinishFloor();
+    if (scene.UseGLSL) {
+        scene.ShaderManager->DisableShader();
+    }
+}
+
+void DrawCubeFaceFloor(const TSceneInputs& scene) {
+    if (scene.UseGLSL) {
+        EnableWaterProgram(scene, "water_shadow", 1.0f);
+    }
+    BindNoiseVolume(scene);
+    scene.TextureManager->BindTexture("water", GL_TEXTURE1);
+    glActiveTexture(GL_TEXTURE0);
+    glPushMatrix();
+    glColor3f(1, 1, 1);
+    glTranslatef(0, -15, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    scene.TextureManager->BindTexture("water", GL_TEXTURE0);
+    DrawFloorQuad();
+    FinishFloor();
+    if (scene.UseGLSL) {
+        scene.ShaderManager->DisableShader();
+    }
+    glDisable(GL_TEXTURE_2D);
+}

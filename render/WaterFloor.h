@@ -1,0 +1,48 @@
+// The water floor and its planar reflection: the mirror texture, the mirror
+// pass that draws the scene upside down about the floor into it, and the two
+// floors (the reflecting one of the main scene and the plain one of the cube
+// map faces). The floor lies in the plane y = 0 of the view transform, which
+// is model y = -15.
+#pragma once
+
+#include "render/Scene.h"
+
+// Side of the square mirror texture for a client height: the largest power of
+// two not above it, at least 128 and at most 2048.
+int MirrorTextureSizeFor(int clientHeight);
+
+// The mirror's GL objects. The mirror pass draws into Framebuffer (colour and
+// depth-stencil renderbuffers of the mirror's size) rather than the back
+// buffer, so a window smaller than the mirror never lends the copy pixels from
+// outside it. Without framebuffer objects the back buffer serves, and only
+// the part the window holds is copied.
+struct TMirrorTarget {
+    GLuint Texture = 0;
+    int Size = 128;
+    GLuint Framebuffer = 0; // 0 where the driver has no framebuffer objects
+    GLuint ColorBuffer = 0;
+    GLuint DepthStencilBuffer = 0;
+};
+
+// The mirror texture (GL_RGBA, Size x Size, linear filtering, storage taken
+// from the frame buffer) and its off-screen target. Leaves the texture bound on
+// the active unit and the window's frame buffer bound.
+TMirrorTarget CreateMirrorTarget(int size);
+
+// The mirror pass: width x height is the window's client area (the viewport on
+// entry). Draws the sky and the lit scene mirrored about the floor, clipped
+// 0.1 below it, and copies the result into the mirror texture. Leaves the
+// viewport at Size x Size, the window's frame buffer bound, GL_CCW front faces,
+// clip plane 0 off and the mirror texture bound on unit 0.
+void RenderMirror(const TSceneInputs& scene, const TMirrorTarget& mirror, int width, int height);
+
+// The reflecting floor, the last step of DrawScene: the mirror texture
+// projected from the eye on unit 0 and "water" on unit 1, at full brightness
+// when Lit, half otherwise. Sets its own modelview and restores it; leaves unit
+// 0 active with 2D texturing on and the mirror texture bound, the texture
+// matrix identity, unit 1 with GL_ADD in the fixed-function form.
+void DrawWaterFloor(const TSceneInputs& scene, bool Lit);
+// The cube-face floor: "water" on units 0 and 1, no mirror, drawn 15 below the
+// model origin under the face's modelview. Leaves 2D texturing off on units 0
+// and 1, unit 0 active.
+void DrawCubeFaceFloor(const TSceneInputs& scene);

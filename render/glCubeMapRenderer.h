@@ -1,0 +1,66 @@
+// Dynamic cube-map reflections: one cube-map texture per ball, its six faces
+// rendered from a point by a callback and bound for drawing with normal-map
+// texture-coordinate generation. Faces are rendered straight into the cube map
+// through a frame buffer object of their own, so the window's back buffer is
+// never touched and windows smaller than a face lose nothing. GL objects are not
+// deleted with the renderer: they end with the rendering context.
+#pragma once
+
+#include "math/VectorMath.h"
+
+#include <epoxy/gl.h>
+
+#include <functional>
+
+// The translation of the Update in progress (the negated point rendered from);
+// the scene callback uses it to centre the sky on that point.
+extern TVector3f CubeMapTranslation;
+
+// Per face, in the order of GL_TEXTURE_CUBE_MAP_POSITIVE_X + i: degrees about
+// x, then y, then z, turning the face's direction onto -z with the up vector the
+// cube-map layout expects.
+struct TCubeFaceRotation {
+    float X, Y, Z;
+};
+extern const TCubeFaceRotation CubeFaceRotations[6];
+
+class TCubemapRenderer {
+  public:
+    int Countdown = 0;      // Update calls left before the next render
+    int UpdateInterval = 0; // 0 or 1: every call renders
+    int Size = 0;           // edge of a face in texels
+    bool AutoMipmaps = false;
+    GLuint Texture = 0; // GL_TEXTURE_CUBE_MAP, GL_RGB8
+    float LODBias = 1.0f;
+    std::function<void()> OnRender; // draws the scene for one face; may be empty
+    GLuint Framebuffer = 0;         // faces are attached to it in turn
+    GLuint DepthStencil = 0;        // its Size x Size depth and stencil buffer
+
+    // Create: allocates the six faces and the frame buffer object. AutoMipmaps
+    // (the caller passes IsExtensionSupported("GL_SGIS_generate_mipmap")) keeps a
+    // full mipmap chain, rebuilt after every render, with trilinear filtering.
+    // GL state: the cube map stays bound on the active unit; the frame buffer
+    // binding is unchanged.
+    TCubemapRenderer(int FaceSize, int Interval, bool MipmapsWanted);
+    TCubemapRenderer(const TCubemapRenderer&) = delete;
+    TCubemapRenderer& operator=(const TCubemapRenderer&) = delete;
+
+    // Stores Bias when its magnitude is within GL_MAX_TEXTURE_LOD_BIAS.
+    bool SetLODBias(float Bias);
+    // Records Translation in CubeMapTranslation and, when due, renders the six
+    // faces: each cleared (colour black, depth, stencil) in a Size x Size
+    // viewport, with a 90-degree projection, the face's rotation and Translation
+    // on the modelview, depth test GL_LEQUAL, then OnRender. GL state left: the
+    // last face's viewport and projection, matrix mode GL_MODELVIEW, clear colour
+    // black, depth test on with GL_LEQUAL; the frame buffer bindings as found.
+    void Update(const TVector3f& Translation);
+    // Cube map on unit 0 with normal-map texture coordinates generated and the
+    // LOD bias applied; 2D texturing off on units 1 and 2. Leaves unit 0 active.
+    void Bind() const;
+    // Undoes Bind: cube map and texture generation off, LOD bias 0, texture
+    // matrix of unit 0 identity. Leaves unit 0 active and matrix mode GL_MODELVIEW.
+    void Unbind() const;
+
+  private:
+    void RenderFace(int Face, const TVector3f& Translation);
+};

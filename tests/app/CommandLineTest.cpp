@@ -1,0 +1,113 @@
+// The command line: each option reaching its switch and the dialog's boxes,
+// --help and --version with status 0, unknown options and stray arguments
+// with status 2 and the usage on stderr.
+#include "app/CommandLine.h"
+
+#include "app/Pendix_Configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TRun {
+    TParsedCommandLine Parsed;
+    std::string Out, Err;
+};
+
+TRun Parse(std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "pendix");
+    std::ostringstream out, err;
+    TRun run;
+    run.Parsed = ParseCommandLine(int(arguments.size()), arguments.data(), out, err);
+    run.Out = out.str();
+    run.Err = err.str();
+    return run;
+}
+
+bool Same(const TCommandLine& a, const TCommandLine& b) {
+    return a.SkipDialog == b.SkipDialog && a.Windowed == b.Windowed && a.NoShadows == b.NoShadows &&
+           a.NoReflections == b.NoReflections && a.NoGLSL == b.NoGLSL && a.NoSound == b.NoSound;
+}
+
+TEST(CommandLineTest, EachOptionReachesItsSwitch) {
+    struct {
+        std::vector<const char*> Arguments;
+        TCommandLine Expected;
+    } cases[] = {
+        {{}, {}},
+        {{"--skip-dialog"}, {.SkipDialog = true}},
+        {{"--windowed"}, {.Windowed = true}},
+        {{"--no-shadows"}, {.NoShadows = true}},
+        {{"--no-reflections"}, {.NoReflections = true}},
+        {{"--no-glsl"}, {.NoGLSL = true}},
+        {{"--no-sound"}, {.NoSound = true}},
+        {{"--no-sound", "--skip-dialog", "--no-glsl"},
+         {.SkipDialog = true, .NoGLSL = true, .NoSound = true}},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Parse(c.Arguments);
+        SCOPED_TRACE(c.Arguments.empty() ? "no options" : c.Arguments[0]);
+        EXPECT_FALSE(run.Parsed.ExitStatus);
+        EXPECT_TRUE(Same(run.Parsed.Options, c.Expected));
+        EXPECT_EQ(run.Out + run.Err, "");
+    }
+}
+
+TEST(CommandLineTest, HelpAndVersionPrintOnStdoutAndExitZero) {
+    for (const char* help : {"--help", "-h"}) {
+        const TRun run = Parse({help});
+        EXPECT_EQ(run.Parsed.ExitStatus, 0) << help;
+        EXPECT_NE(run.Out.find("Usage: pendix [OPTIONS]"), std::string::npos) << run.Out;
+        for (const char* option : {"--skip-dialog", "--windowed", "--no-shadows",
+                                   "--no-reflections", "--no-glsl", "--no-sound", "--version"})
+            EXPECT_NE(run.Out.find(option), std::string::npos) << option;
+        EXPECT_EQ(run.Err, "");
+    }
+    const TRun version = Parse({"--version"});
+    EXPECT_EQ(version.Parsed.ExitStatus, 0);
+    EXPECT_EQ(version.Out, std::string("pendix ") + PENDIX_VERSION + "\n");
+    EXPECT_EQ(version.Err, "");
+}
+
+TEST(CommandLineTest, UnknownOptionsAndStrayArgumentsExitTwoWithTheUsage) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"--bogus"}, {"-x"}, {"stray"}, {"--skip-dialog", "stray"}, {"--windowed=yes-please"},
+        {"--skip"}, // no abbreviations
+    };
+    for (const auto& arguments : cases) {
+        const TRun run = Parse(arguments);
+        SCOPED_TRACE(arguments.back());
+        EXPECT_EQ(run.Parsed.ExitStatus, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err.rfind("pendix: ", 0), 0u) << run.Err;
+        EXPECT_NE(run.Err.find("Usage: pendix [OPTIONS]"), std::string::npos) << run.Err;
+    }
+}
+
+TEST(CommandLineTest, OptionsUntickOnlyTheirOwnBoxes) {
+    TConfigForm untouched;
+    ApplyCommandLine(Parse({"--skip-dialog", "--no-sound"}).Parsed.Options, untouched);
+    for (const TCheckBox* box : {&untouched.CheckBoxFullScreen, &untouched.CheckBoxShadows,
+                                 &untouched.CheckBoxReflections, &untouched.CheckBoxGLSL})
+        EXPECT_TRUE(box->Checked) << box->Caption;
+    struct {
+        const char* Option;
+        TCheckBox TConfigForm::*Box;
+    } cases[] = {{"--windowed", &TConfigForm::CheckBoxFullScreen},
+                 {"--no-shadows", &TConfigForm::CheckBoxShadows},
+                 {"--no-reflections", &TConfigForm::CheckBoxReflections},
+                 {"--no-glsl", &TConfigForm::CheckBoxGLSL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Option);
+        TConfigForm dialog;
+        ApplyCommandLine(Parse({c.Option}).Parsed.Options, dialog);
+        for (const auto& other : cases)
+            EXPECT_EQ((dialog.*other.Box).Checked, other.Box != c.Box) << other.Option;
+    }
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+// Input through the main window's real handlers after a real frame: the keys,
+// right-button turning with the cursor's wrap-around, the wheel, idle turning,
+// and grabbing a ball or a rope with the left button, including a drag that
+// sends the impulse through the row.
+#include "app/Pendix_Configuration.h"
+#include "app/Pendix_MainForm.h"
+#include "physics/BodyState.h"
+#include "physics/Grabbing.h"
+#include "physics/Newton.h"
+#include "platform/Cursor.h"
+
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+struct Input : ::testing::Test {
+    TConfigForm Dialog;
+    std::unique_ptr<TForm1> Form;
+
+    void SetUp() override {
+        Dialog.CheckBoxFullScreen.Checked = false;
+        ConfigForm = &Dialog;
+        Form = std::make_unique<TForm1>();
+        Form->Show();
+        ASSERT_TRUE(Form->DrawFrame());
+    }
+    void TearDown() override {
+        Form.reset();
+        ConfigForm = nullptr;
+    }
+
+    // Client coordinates (y downwards) of a model-space point in the last frame.
+    void ClientPoint(const TVector3f& p, int& x, int& y) const {
+        GLdouble modelview[16], projection[16], wx, wy, wz;
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        gluProject(p.x, p.y, p.z, modelview, projection, viewport, &wx, &wy, &wz);
+        x = int(std::lround(wx));
+        y = viewport[3] - int(std::lround(wy));
+    }
+    void PressAt(const TVector3f& p) {
+        int x, y;
+        ClientPoint(p, x, y);
+        Form->FormMouseDown(TMouseButton::Left, {}, x, y);
+    }
+    const NewtonBody* Ball(int i) const { return Cradle.Balls[std::size_t(i)]->Body; }
+};
+
+struct TSwitches {
+    bool ShowShadowVolumes, AnimateLight, UseShadows, AutoRotate, UseGLSL, UseReflections;
+    bool operator==(const TSwitches&) const = default;
+};
+
+TSwitches Switches() {
+    return {ShowShadowVolumes, AnimateLight, UseShadows, AutoRotate, UseGLSL, UseReflections};
+}
+
+// Each key from the same start: lower-case letters act, 'r' sets (never
+// clears) the turning, capitals and other characters change nothing. (Without
+// the shader programs 'g' does nothing: the no-GLSL end-to-end run shows it.)
+TEST_F(Input, KeysSwitchExactlyTheirFlag) {
+    const TSwitches start = {false, false, true, false, false, true};
+    const struct {
+        char Key;
+        TSwitches Expected;
+    } cases[] = {
+        {'d', {true, false, true, false, false, true}},
+        {'a', {false, true, true, false, false, true}},
+        {'s', {false, false, false, false, false, true}},
+        {'r', {false, false, true, true, false, true}},
+        {'c', {false, false, true, false, false, false}},
+        {'g', {false, false, true, false, true, true}}, // the programs were built
+        {'D', start},
+        {'A', start},
+        {'S', start},
+        {'R', start},
+        {'G', start},
+        {'C', start},
+        {'x', start},
+        {' ', start},
+        {13, start},
+    };
+    for (const auto& c : cases) {
+        ShowShadowVolumes = AnimateLight = AutoRotate = UseGLSL = false;
+        UseShadows = UseReflections = true;
+        Form->FormKeyPress(c.Key);
+        EXPECT_TRUE(Switches() == c.Expected) << "key " << int(c.Key);
+        EXPECT_FALSE(Form->IsClosed());
+    }
+    AutoRotate = true;
+    Form->FormKeyPress('r');
+    EXPECT_TRUE(AutoRotate);
+    Form->FormKeyPress(27);
+    EXPECT_TRUE(Form->IsClosed());
+}
+
+// Right-button turning reads the real cursor: 4 pixels right turn 1 degree
+// about y, 4 down 1 about x. Past an edge the cursor jumps to the other side
+// (in a corner the vertical jump comes last, from the position read first),
+// and that jump does not turn the view.
+TEST_F(Input, RightButtonTurnsAndTheCursorWrapsWithoutTurning) {
+    int left, top, width, height;
+    GetWindowOuterPosition(Form->Handle(), left, top);
+    GetClientSize(Form->Handle(), width, height);
+    const TShiftState right{.Right = true};
+    const struct {
+        int X, Y;               // where the cursor is moved, relative to the window
+        int WrappedX, WrappedY; // where the handler leaves it
+        float TurnX, TurnY;     // degrees added by the move
+    } cases[] = {
+        {404, 300, 404, 300, 0, 1},
+        {404, 304, 404, 304, 1, 0},
+        {10, 304, width - 17, 304, 0, -98.5f},
+        {width - 10, 304, 17, 304, 0, (width - 10 - (width - 17)) * 0.25f},
+        {17, 30, 17, height - 17, (30 - 304) * 0.25f, 0},
+        {17, height - 10, 17, 37, (height - 10 - (height - 17)) * 0.25f, 0},
+        {5, 20, 5, height - 17, (20 - 37) * 0.25f, (5 - 17) * 0.25f},
+    };
+    SetCursorScreenPos(left + 400, top + 300);
+    Form->FormMouseMove({}, 400, 300); // no button: only remembers the cursor
+    for (const auto& c : cases) {
+        const TVector3f before = CameraRotation;
+        SetCursorScreenPos(left + c.X, top + c.Y);
+        Form->FormMouseMove(right, c.X, c.Y);
+        const TPoint cursor = GetCursorScreenPos();
+        EXPECT_EQ(cursor.X, left + c.WrappedX) << c.X << "," << c.Y;
+        EXPECT_EQ(cursor.Y, top + c.WrappedY) << c.X << "," << c.Y;
+        EXPECT_NEAR(CameraRotation.x - before.x, c.TurnX, 1e-3) << c.X << "," << c.Y;
+        EXPECT_NEAR(CameraRotation.y - before.y, c.TurnY, 1e-3) << c.X << "," << c.Y;
+        // The motion the jump itself reports turns nothing.
+        const TVector3f afterJump = CameraRotation;
+        Form->FormMouseMove(right, c.WrappedX, c.WrappedY);
+        EXPECT_EQ(CameraRotation.x, afterJump.x);
+        EXPECT_EQ(CameraRotation.y, afterJump.y);
+    }
+}
+
+// The wheel zooms by 0.01 per unit without limits; idle time starts the slow
+// turning with the cursor hidden, and any mouse movement stops it at once.
+TEST_F(Input, WheelZoomsAndIdleTurningStopsOnMouseMovement) {
+    Form->FormMouseWheel({}, 120, 0, 0);
+    EXPECT_NEAR(CameraDistance, -43.8f, 1e-4);
+    Form->FormMouseWheel({}, 120 * 50, 0, 0);
+    EXPECT_NEAR(CameraDistance, 16.2f, 1e-3);
+
+    IdleSeconds = 0;
+    AutoRotate = false;
+    const float y0 = CameraRotation.y;
+    EXPECT_FALSE(AdvanceFrameClocks(1.0f));
+    EXPECT_FALSE(AutoRotate);
+    EXPECT_TRUE(AdvanceFrameClocks(0.5f));
+    EXPECT_TRUE(AutoRotate);
+    EXPECT_NEAR(CameraRotation.y, y0 + 2.5f, 1e-4);
+    Form->FormMouseMove({}, 10, 10);
+    EXPECT_FALSE(AutoRotate);
+    EXPECT_EQ(IdleSeconds, 0.0f);
+}
+
+// A press over ball 0 grabs it, over a rope that rope, on the sky nothing;
+// the release gives the body gravity back. The right button clears Grabbing.
+TEST_F(Input, LeftPressGrabsTheBodyUnderTheCursor) {
+    PressAt(BodyPosition(Ball(0)));
+    EXPECT_TRUE(Grabbing);
+    EXPECT_EQ(GrabbedBody, Ball(0));
+    Form->FormMouseUp(TMouseButton::Left, {}, 0, 0);
+    EXPECT_EQ(GrabbedBody, nullptr);
+
+    // The last element's rope on the viewer's side (z = +3), at its middle.
+    const TPendixRope& rope = *Cradle.Ropes[8];
+    PressAt(BodyPosition(rope.Body));
+    EXPECT_EQ(GrabbedBody, rope.Body);
+    Form->FormMouseDown(TMouseButton::Right, {}, 0, 0);
+    EXPECT_FALSE(Grabbing);
+    EXPECT_EQ(GrabbedBody, rope.Body); // held until the left button is released
+    Form->FormMouseUp(TMouseButton::Left, {}, 0, 0);
+
+    Form->FormMouseDown(TMouseButton::Left, {}, 5, 5);
+    EXPECT_FALSE(Grabbing);
+    EXPECT_EQ(GrabbedBody, nullptr);
+}
+
+// A hand drags ball 0 out along -x and lets go: ball 4 flies out with most of
+// the speed while balls 1 to 3 stay nearly still (the cradle figures' T and S).
+TEST_F(Input, DragAndReleaseSendsTheImpulseThroughTheRow) {
+    const TVector3f rest = BodyPosition(Ball(0));
+    PressAt(rest);
+    ASSERT_EQ(GrabbedBody, Ball(0));
+    // The hand moves 200 pixels to the left in 0.6 s and holds there for 1 s.
+    int x, y;
+    ClientPoint(rest, x, y);
+    for (int i = 1; i <= 130; ++i) {
+        Form->FormMouseMove(TShiftState{.Left = true}, x - 4 * std::min(i, 50), y);
+        NewtonUpdate(Cradle.World, 0.012f);
+    }
+    EXPECT_LT(BodyPosition(Ball(0)).x, rest.x - 3.0f);
+    Form->FormMouseUp(TMouseButton::Left, {}, 0, 0);
+
+    // Within 0.5 s of the first contact (the middle balls from 0.1 s on).
+    float incoming = 0, outgoing = 0, middle = 0;
+    int contactStep = -1;
+    for (int step = 0; step < 250 && (contactStep < 0 || step < contactStep + 42); ++step) {
+        NewtonUpdate(Cradle.World, 0.012f);
+        if (contactStep < 0) {
+            incoming = std::max(incoming, std::fabs(BodyVelocity(Ball(0)).x));
+            if (BodyPosition(Ball(1)).x - BodyPosition(Ball(0)).x < 4.05f) {
+                contactStep = step;
+            }
+            continue;
+        }
+        outgoing = std::max(outgoing, BodyVelocity(Ball(4)).x);
+        for (int b = 1; b <= 3 && step >= contactStep + 8; ++b) {
+            const TVector3f v = BodyVelocity(Ball(b));
+            middle = std::max(middle, std::sqrt(VectorDot(v, v)));
+        }
+    }
+    const bool contact = contactStep >= 0;
+    ASSERT_TRUE(contact);
+    ASSERT_GT(incoming, 3.0f);
+    EXPECT_GT(outgoing / incoming, 0.85f);
+    EXPECT_LT(middle / incoming, 0.15f);
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+// The real frame on the real driver under X: the logo's place at two window
+// sizes, the sky behind everything, the balls where their bodies are, the
+// cradle's mirror image in the floor, and small windows (the mirror then
+// drawn off-screen) without GL errors or undefined mirror pixels.
+#include "app/Pendix_Configuration.h"
+#include "app/Pendix_MainForm.h"
+#include "physics/Newton.h"
+
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct TPixels {
+    int Width = 0, Height = 0;
+    std::vector<uint8_t> Rgb; // bottom row first
+
+    const uint8_t* At(int x, int y) const {
+        return &Rgb[(std::size_t(y) * std::size_t(Width) + std::size_t(x)) * 3];
+    }
+    int Difference(const TPixels& other, int x, int y) const {
+        const uint8_t* a = At(x, y);
+        const uint8_t* b = other.At(x, y);
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    }
+};
+
+TPixels ReadBackBuffer(int width, int height) {
+    TPixels p;
+    p.Width = width;
+    p.Height = height;
+    p.Rgb.resize(std::size_t(width) * std::size_t(height) * 3);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, p.Rgb.data());
+    return p;
+}
+
+TPixels ReadMirrorTexture() {
+    TPixels p;
+    p.Width = p.Height = MirrorTarget.Size;
+    p.Rgb.resize(std::size_t(p.Width) * std::size_t(p.Height) * 3);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, MirrorTarget.Texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, p.Rgb.data());
+    return p;
+}
+
+// Window position (x, y from the bottom) of a model-space point, through the
+// matrices the last frame left.
+bool Project(const TVector3f& point, double& x, double& y, double& z) {
+    GLdouble modelview[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return gluProject(point.x, point.y, point.z, modelview, projection, viewport, &x, &y, &z);
+}
+
+TVector3f BallCentre(int i) {
+    TMatrix4f m;
+    NewtonBodyGetMatrix(Cradle.Balls[std::size_t(i)]->Body, m);
+    return Vector3f(m[12], m[13], m[14]);
+}
+
+// Resizes the window as a user would and lets one pass of the loop run, so
+// the driver's buffers take the new size; the view is put back as it was.
+void ResizeAndSettle(TForm1& form, int width, int height) {
+    SetClientSize(form.Handle(), width, height);
+    form.RunOnce();
+    CameraRotation = {15, -45, 0};
+    AutoRotate = false;
+    IdleSeconds = 0;
+}
+
+void ClearMirrorTexture() {
+    const std::vector<uint8_t> black(std::size_t(MirrorTarget.Size) * MirrorTarget.Size * 4, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, MirrorTarget.Texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, MirrorTarget.Size, MirrorTarget.Size, GL_RGBA,
+                    GL_UNSIGNED_BYTE, black.data());
+}
+
+struct Scene : ::testing::Test {
+    TConfigForm Dialog;
+    void SetUp() override {
+        Dialog.CheckBoxFullScreen.Checked = false;
+        ConfigForm = &Dialog;
+    }
+    void TearDown() override { ConfigForm = nullptr; }
+};
+
+// The frame with and without the overlay: the pixels the logo changes all lie
+// in the lower right 150 x 45 of 640 x 480, scaled to the window, and it
+// covers much of that place.
+TEST_F(Scene, LogoSitsInTheLowerRightShareAtEverySize) {
+    for (const auto& [width, height] : {std::pair{640, 480}, std::pair{800, 600}}) {
+        TForm1 form(width, height);
+        form.Show();
+        UseShadows = false; // the frame below is drawn the same way, lit once
+        ASSERT_TRUE(form.DrawFrame());
+        const TPixels withLogo = ReadBackBuffer(width, height);
+        const TSceneInputs scene = form.SceneInputs();
+        DrawMainViewSky(scene, width, height);
+        ApplySceneTransform(scene);
+        DrawScene(scene, true);
+        const TPixels without = ReadBackBuffer(width, height);
+
+        const int left = width * 490 / 640, top = height * 45 / 480; // top from the bottom
+        int inside = 0, outside = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (withLogo.Difference(without, x, y) <= 6) {
+                    continue;
+                }
+                const bool inPlace = x >= left - 1 && y <= top + 1;
+                (inPlace ? inside : outside) += 1;
+            }
+        }
+        const int area = (width - left) * top;
+        EXPECT_EQ(outside, 0) << width << " x " << height;
+        EXPECT_GT(inside, area / 4) << width << " x " << height;
+    }
+}
+
+// Wherever nothing of the scene was drawn (depth still cleared), the sky shows
+// instead of the clear colour, and that background is a large share.
+TEST_F(Scene, SkyFillsTheBackground) {
+    TForm1 form(640, 480);
+    form.Show();
+    ASSERT_TRUE(form.DrawFrame());
+    const TPixels frame = ReadBackBuffer(640, 480);
+    std::vector<float> depth(640 * 480);
+    glReadPixels(0, 0, 640, 480, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    int background = 0, black = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (depth[std::size_t(y) * 640 + std::size_t(x)] < 1.0f) {
+                continue;
+            }
+            ++background;
+            const uint8_t* p = frame.At(x, y);
+            black += p[0] + p[1] + p[2] < 12;
+        }
+    }
+    EXPECT_GT(background, 640 * 480 / 5);
+    EXPECT_EQ(black, 0);
+}
+
+// The depth under each ball's projected centre belongs to a point on that
+// ball's surface (radius 2), so the ball is drawn where its body is.
+TEST_F(Scene, EachBallShowsAtItsProjectedCentre) {
+    TForm1 form(800, 600);
+    form.Show();
+    ASSERT_TRUE(form.DrawFrame());
+    for (int i = 0; i < 5; ++i) {
+        const TVector3f centre = BallCentre(i);
+        double x, y, z;
+        ASSERT_TRUE(Project(centre, x, y, z));
+        float depth = 0;
+        glReadPixels(int(x), int(y), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        GLdouble modelview[16], projection[16];
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        double wx, wy, wz;
+        ASSERT_TRUE(gluUnProject(int(x) + 0.5, int(y) + 0.5, depth, modelview, projection, viewport,
+                                 &wx, &wy, &wz));
+        const double distance =
+            std::sqrt((wx - centre.x) * (wx - centre.x) + (wy - centre.y) * (wy - centre.y) +
+                      (wz - centre.z) * (wz - centre.z));
+        EXPECT_NEAR(distance, 2.0, 0.25) << "ball " << i;
+    }
+}
+
+// Where the floor shows the balls' mirror images, the frame differs from one
+// whose floor had an empty mirror texture; far out on the floor, where the
+// mirror holds only sky, both frames carry the same floor texture.
+TEST_F(Scene, FloorShowsTheCradlesMirrorImage) {
+    TForm1 form(800, 600);
+    form.Show();
+    UseShadows = false; // the frame below is drawn the same way, lit once
+    ASSERT_TRUE(form.DrawFrame());
+    const TPixels mirrored = ReadBackBuffer(800, 600);
+    ClearMirrorTexture();
+    const TSceneInputs scene = form.SceneInputs();
+    DrawMainViewSky(scene, 800, 600);
+    ApplySceneTransform(scene);
+    DrawScene(scene, true);
+    const TPixels cleared = ReadBackBuffer(800, 600);
+    for (int i = 0; i < 5; ++i) {
+        // The ball mirrored about the floor plane y = -15 of model space.
+        const TVector3f centre = BallCentre(i);
+        double x, y, z;
+        ASSERT_TRUE(Project(Vector3f(centre.x, -30 - centre.y, centre.z), x, y, z));
+        EXPECT_GT(mirrored.Difference(cleared, int(x), int(y)), 60) << "ball " << i;
+    }
+}
+
+// Windows made smaller than the mirror after creation: no GL error, and the
+// mirror texture holds the same image as in a large window of the same shape
+// (drawn off-screen, not copied from outside the window).
+TEST_F(Scene, SmallWindowsDrawTheWholeMirrorWithoutGLErrors) {
+    TForm1 form(800, 600);
+    form.Show();
+    ASSERT_EQ(MirrorTarget.Size, 512);
+    ASSERT_NE(MirrorTarget.Framebuffer, 0u);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    ASSERT_TRUE(form.DrawFrame());
+    const TPixels large = ReadMirrorTexture();
+    ResizeAndSettle(form, 400, 300);
+    ClearMirrorTexture();
+    ASSERT_TRUE(form.DrawFrame());
+    const TPixels small = ReadMirrorTexture();
+    long total = 0;
+    for (int y = 0; y < 512; ++y) {
+        for (int x = 0; x < 512; ++x) {
+            total += large.Difference(small, x, y);
+        }
+    }
+    EXPECT_LT(double(total) / (512.0 * 512.0), 6.0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    for (const auto& [width, height] : {std::pair{300, 200}, std::pair{1, 1}}) {
+        ResizeAndSettle(form, width, height);
+        int w = 0, h = 0;
+        GetClientSize(form.Handle(), w, h);
+        ASSERT_EQ(w, width);
+        ASSERT_EQ(h, height);
+        EXPECT_TRUE(form.DrawFrame());
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << width << " x " << height;
+    }
+}
+
+} // namespace

@@ -1,4 +1,4 @@
-# The two commands of the README: `make run` and `make test`.
+# `make run` and `make test`: what the README's scripts/run and scripts/test hand over to.
 # Both install missing Debian packages first, then configure and build with CMake.
 # `make install` (PREFIX, default /usr/local; DESTDIR honoured) and `make package`
 # (a .deb in the build folder) install or package the program.

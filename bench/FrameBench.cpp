@@ -134,8 +134,16 @@ std::string Json(const TRunFigures& f) {
 
 } // namespace
 
-TPassRecorder::TPassRecorder() {
-    PassTimer = [this](const char* pass, double ms) { Times[pass].push_back(ms); };
+TPassRecorder::TPassRecorder(std::size_t SamplesPerPass) : Limit(SamplesPerPass) {
+    PassTimer = [this](const char* pass, double ms) {
+        std::vector<double>& times = Times[pass];
+        if (times.capacity() == 0) {
+            times.reserve(Limit);
+        }
+        if (times.size() < Limit) {
+            times.push_back(ms);
+        }
+    };
 }
 
 TPassRecorder::~TPassRecorder() {

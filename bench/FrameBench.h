@@ -23,10 +23,11 @@ struct TFrameBenchOptions {
 class TConfigForm;
 
 // Records every pass's duration (through the main window's PassTimer) while it
-// lives; each pass then waits for the GL work it issued.
+// lives, up to SamplesPerPass of each, kept in storage reserved at a pass's
+// first sample; each pass then waits for the GL work it issued.
 class TPassRecorder {
   public:
-    TPassRecorder();
+    explicit TPassRecorder(std::size_t SamplesPerPass = 100000);
     ~TPassRecorder();
     TPassRecorder(const TPassRecorder&) = delete;
     TPassRecorder& operator=(const TPassRecorder&) = delete;
@@ -34,6 +35,7 @@ class TPassRecorder {
     std::map<std::string, double> Medians() const;
 
   private:
+    std::size_t Limit;
     std::map<std::string, std::vector<double>> Times;
 };
 // {"pass": ms, ...}

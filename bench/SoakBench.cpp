@@ -1,7 +1,8 @@
 // pendix-bench --seconds S: the soak run. The real main window and frame loop
 // with the chosen switches (all effects on by default) for S seconds of wall
-// time; every 4 s a hand grabs an end ball (the two ends in turn), pulls it
-// out for 1 s and lets go. Reports resident memory at the start and the end,
+// time after a warm-up; every 4 s a hand grabs an end ball (the two ends in
+// turn), pulls it out for 1 s and lets go. Reports resident memory after the
+// first frame, after the warm-up and at the end,
 // the largest joint separation, GL errors seen, whether any body's matrix
 // ever held a NaN, and each pass's median (every pass waits for its GL work
 // here). Measures; it never judges the figures.
@@ -27,6 +28,11 @@ namespace {
 
 constexpr double CycleSeconds = 4.0; // one grab, pull and release per cycle
 constexpr double PullSeconds = 1.0;
+// Resident memory is taken as the start once both ends have swung once: by
+// then the driver has compiled what it draws with and the caches are full.
+constexpr double WarmUpSeconds = 2 * CycleSeconds;
+// Pass durations kept (reserved at the start, so keeping them never grows).
+constexpr std::size_t PassSamples = 4000;
 
 // Resident set now (not the peak), from /proc.
 double ResidentMegabytes() {
@@ -93,15 +99,16 @@ int RunSoakBench(const TFrameBenchOptions& options, double seconds) {
     form.Show();
     form.RunOnce();
     glFinish();
-    const double rssStart = ResidentMegabytes();
+    const double rssFirstFrame = ResidentMegabytes();
+    double rssStart = 0;
     long frames = 0, glErrors = GLErrorsNow();
     int releases = 0;
     float separation = 0;
     bool nan = false;
-    TPassRecorder passes;
+    TPassRecorder passes(PassSamples);
     const uint64_t start = QueryPerformanceCounter();
     double elapsed = 0;
-    while (elapsed < seconds && form.RunOnce()) {
+    while (elapsed < WarmUpSeconds + seconds && form.RunOnce()) {
         ++frames;
         glErrors += GLErrorsNow();
         separation = std::max(separation, LargestJointSeparation(pivots));
@@ -109,12 +116,17 @@ int RunSoakBench(const TFrameBenchOptions& options, double seconds) {
         elapsed = double(QueryPerformanceCounter() - start) / double(QueryPerformanceFrequency());
         const int cycle = int(elapsed / CycleSeconds);
         releases += MoveHand(elapsed - cycle * CycleSeconds, cycle);
+        if (rssStart == 0 && elapsed >= WarmUpSeconds) {
+            rssStart = ResidentMegabytes();
+        }
     }
     ConfigForm = nullptr;
-    std::printf("{\"seconds\": %.1f, \"frames\": %ld, \"releases\": %d, \"rss_mb_start\": %.2f, "
+    std::printf("{\"seconds\": %.1f, \"warm_up_seconds\": %.1f, \"frames\": %ld, "
+                "\"releases\": %d, \"rss_mb_first_frame\": %.2f, \"rss_mb_start\": %.2f, "
                 "\"rss_mb_end\": %.2f, \"largest_joint_separation\": %.5f, \"gl_errors\": %ld, "
                 "\"nan\": %s, \"passes_ms\": %s}\n",
-                elapsed, frames, releases, rssStart, ResidentMegabytes(), separation, glErrors,
-                nan ? "true" : "false", PassesJson(passes.Medians()).c_str());
+                elapsed - WarmUpSeconds, WarmUpSeconds, frames, releases, rssFirstFrame, rssStart,
+                ResidentMegabytes(), separation, glErrors, nan ? "true" : "false",
+                PassesJson(passes.Medians()).c_str());
     return 0;
 }

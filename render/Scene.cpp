@@ -67,6 +67,23 @@ void RenderBallCubeMap(const TSceneInputs& scene, std::size_t i) {
     scene.CubeMaps[i]->Update(Vector3f(-m[12], -m[13], -m[14]));
 }
 
+// Every ball, then every rope, in the cradle's order.
+void DrawBallsAndRopes(const TSceneInputs& scene) {
+    for (std::size_t i = 0; i < scene.Cradle->Balls.size(); ++i) {
+        DrawBall(scene, *scene.Cradle->Balls[i], i);
+    }
+    for (const auto& rope : scene.Cradle->Ropes) {
+        DrawRope(*rope);
+    }
+}
+
+// The chassis (it has no body) with front faces culled; back faces after.
+void DrawChassis(const TSceneInputs& scene) {
+    glCullFace(GL_FRONT);
+    scene.ChassisModel->Draw();
+    glCullFace(GL_BACK);
+}
+
 } // namespace
 
 void SetStartupGLState() {
@@ -164,15 +181,8 @@ void ApplySceneTransform(const TSceneInputs& scene) {
 void DrawScene(const TSceneInputs& scene, bool Lit) {
     glLightfv(GL_LIGHT0, GL_AMBIENT, LightAmbient);
     SetSceneLighting(Lit);
-    for (std::size_t i = 0; i < scene.Cradle->Balls.size(); ++i) {
-        DrawBall(scene, *scene.Cradle->Balls[i], i);
-    }
-    for (const auto& rope : scene.Cradle->Ropes) {
-        DrawRope(*rope);
-    }
-    glCullFace(GL_FRONT);
-    scene.ChassisModel->Draw();
-    glCullFace(GL_BACK);
+    DrawBallsAndRopes(scene);
+    DrawChassis(scene);
     DrawWaterFloor(scene, Lit);
 }
 
@@ -215,16 +225,9 @@ void RenderCubeMapScene(const TSceneInputs& scene) {
     glPopMatrix();
     glEnable(GL_LIGHTING);
     if (scene.UseReflections) {
-        for (std::size_t i = 0; i < scene.Cradle->Balls.size(); ++i) {
-            DrawBall(scene, *scene.Cradle->Balls[i], i);
-        }
-        for (const auto& rope : scene.Cradle->Ropes) {
-            DrawRope(*rope);
-        }
+        DrawBallsAndRopes(scene);
     }
-    glCullFace(GL_FRONT);
-    scene.ChassisModel->Draw();
-    glCullFace(GL_BACK);
+    DrawChassis(scene);
     DrawCubeFaceFloor(scene);
 }
 

@@ -6,8 +6,8 @@
 #include "app/Pendix_MainForm.h"
 #include "physics/BodyState.h"
 #include "physics/Newton.h"
+#include "tests/helpers/FrameProbe.h"
 
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,17 +24,9 @@ struct TRgb {
 
 // The back buffer's pixel under a model-space point of the last frame.
 TRgb PixelAt(const TVector3f& p) {
-    GLdouble modelview[16], projection[16], x, y, z;
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    gluProject(p.x, p.y, p.z, modelview, projection, viewport, &x, &y, &z);
+    const TWindowPoint w = ProjectToWindow(p);
     uint8_t rgb[3] = {};
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(int(x), int(y), 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    BackBufferPixel(int(w.X), int(w.Y), rgb);
     return {rgb[0], rgb[1], rgb[2]};
 }
 

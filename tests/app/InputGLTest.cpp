@@ -8,8 +8,8 @@
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
 #include "platform/Cursor.h"
+#include "tests/helpers/FrameProbe.h"
 
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,14 +36,11 @@ struct Input : ::testing::Test {
 
     // Client coordinates (y downwards) of a model-space point in the last frame.
     void ClientPoint(const TVector3f& p, int& x, int& y) const {
-        GLdouble modelview[16], projection[16], wx, wy, wz;
-        GLint viewport[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-        glGetDoublev(GL_PROJECTION_MATRIX, projection);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        gluProject(p.x, p.y, p.z, modelview, projection, viewport, &wx, &wy, &wz);
-        x = int(std::lround(wx));
-        y = viewport[3] - int(std::lround(wy));
+        const TWindowPoint w = ProjectToWindow(p);
+        int width = 0, height = 0;
+        GetClientSize(Form->Handle(), width, height);
+        x = int(std::lround(w.X));
+        y = height - int(std::lround(w.Y));
     }
     void PressAt(const TVector3f& p) {
         int x, y;

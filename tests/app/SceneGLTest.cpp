@@ -5,6 +5,7 @@
 #include "app/Pendix_Configuration.h"
 #include "app/Pendix_MainForm.h"
 #include "physics/Newton.h"
+#include "tests/helpers/FrameProbe.h"
 
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -51,17 +52,6 @@ TPixels ReadMirrorTexture() {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, p.Rgb.data());
     return p;
-}
-
-// Window position (x, y from the bottom) of a model-space point, through the
-// matrices the last frame left.
-bool Project(const TVector3f& point, double& x, double& y, double& z) {
-    GLdouble modelview[16], projection[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    return gluProject(point.x, point.y, point.z, modelview, projection, viewport, &x, &y, &z);
 }
 
 TVector3f BallCentre(int i) {
@@ -162,8 +152,8 @@ TEST_F(Scene, EachBallShowsAtItsProjectedCentre) {
     ASSERT_TRUE(form.DrawFrame());
     for (int i = 0; i < 5; ++i) {
         const TVector3f centre = BallCentre(i);
-        double x, y, z;
-        ASSERT_TRUE(Project(centre, x, y, z));
+        const TWindowPoint w = ProjectToWindow(centre);
+        const double x = w.X, y = w.Y;
         float depth = 0;
         glReadPixels(int(x), int(y), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
         GLdouble modelview[16], projection[16];
@@ -199,9 +189,8 @@ TEST_F(Scene, FloorShowsTheCradlesMirrorImage) {
     for (int i = 0; i < 5; ++i) {
         // The ball mirrored about the floor plane y = -15 of model space.
         const TVector3f centre = BallCentre(i);
-        double x, y, z;
-        ASSERT_TRUE(Project(Vector3f(centre.x, -30 - centre.y, centre.z), x, y, z));
-        EXPECT_GT(mirrored.Difference(cleared, int(x), int(y)), 60) << "ball " << i;
+        const TWindowPoint w = ProjectToWindow(Vector3f(centre.x, -30 - centre.y, centre.z));
+        EXPECT_GT(mirrored.Difference(cleared, int(w.X), int(w.Y)), 60) << "ball " << i;
     }
 }
 

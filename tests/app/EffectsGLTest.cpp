@@ -3,6 +3,7 @@
 // floor and balls without GL errors, and (run on its own with the driver's
 // GLSL hidden) a machine without shader programs.
 #include "app/Pendix_Configuration.h"
+#include "tests/app/WindowedDialog.h"
 #include "app/Pendix_MainForm.h"
 #include "physics/BodyState.h"
 #include "physics/Newton.h"
@@ -30,14 +31,7 @@ TRgb PixelAt(const TVector3f& p) {
     return {rgb[0], rgb[1], rgb[2]};
 }
 
-struct Effects : ::testing::Test {
-    TConfigForm Dialog;
-    void SetUp() override {
-        Dialog.CheckBoxFullScreen.Checked = false;
-        ConfigForm = &Dialog;
-    }
-    void TearDown() override { ConfigForm = nullptr; }
-};
+using Effects = TWindowedDialog;
 
 // Ball 0 swung out beyond the base and the light straight above it: the floor
 // under the ball is darker with shadows on than off, while floor away from

@@ -3,6 +3,7 @@
 // and grabbing a ball or a rope with the left button, including a drag that
 // sends the impulse through the row.
 #include "app/Pendix_Configuration.h"
+#include "tests/app/WindowedDialog.h"
 #include "app/Pendix_MainForm.h"
 #include "physics/BodyState.h"
 #include "physics/Grabbing.h"
@@ -18,20 +19,18 @@
 
 namespace {
 
-struct Input : ::testing::Test {
-    TConfigForm Dialog;
+struct Input : TWindowedDialog {
     std::unique_ptr<TForm1> Form;
 
     void SetUp() override {
-        Dialog.CheckBoxFullScreen.Checked = false;
-        ConfigForm = &Dialog;
+        TWindowedDialog::SetUp();
         Form = std::make_unique<TForm1>();
         Form->Show();
         ASSERT_TRUE(Form->DrawFrame());
     }
     void TearDown() override {
         Form.reset();
-        ConfigForm = nullptr;
+        TWindowedDialog::TearDown();
     }
 
     // Client coordinates (y downwards) of a model-space point in the last frame.

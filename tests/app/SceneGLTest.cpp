@@ -3,6 +3,7 @@
 // cradle's mirror image in the floor, and small windows (the mirror then
 // drawn off-screen) without GL errors or undefined mirror pixels.
 #include "app/Pendix_Configuration.h"
+#include "tests/app/WindowedDialog.h"
 #include "app/Pendix_MainForm.h"
 #include "physics/Newton.h"
 #include "tests/helpers/FrameProbe.h"
@@ -78,14 +79,7 @@ void ClearMirrorTexture() {
                     GL_UNSIGNED_BYTE, black.data());
 }
 
-struct Scene : ::testing::Test {
-    TConfigForm Dialog;
-    void SetUp() override {
-        Dialog.CheckBoxFullScreen.Checked = false;
-        ConfigForm = &Dialog;
-    }
-    void TearDown() override { ConfigForm = nullptr; }
-};
+using Scene = TWindowedDialog;
 
 // The frame with and without the overlay: the pixels the logo changes all lie
 // in the lower right 150 x 45 of 640 x 480, scaled to the window, and it

@@ -1,0 +1,17 @@
+// The settings dialog the main window reads while it is created: made here,
+// never shown, full screen unticked (the other boxes ticked, as the dialog
+// starts), and forgotten again after each test. The scene tests derive from it.
+#pragma once
+
+#include "app/Pendix_Configuration.h"
+
+#include <gtest/gtest.h>
+
+struct TWindowedDialog : ::testing::Test {
+    TConfigForm Dialog;
+    void SetUp() override {
+        Dialog.CheckBoxFullScreen.Checked = false;
+        ConfigForm = &Dialog;
+    }
+    void TearDown() override { ConfigForm = nullptr; }
+};

@@ -196,8 +196,9 @@ void RenderMirror(const TSceneInputs& scene, const TMirrorTarget& mirror, int wi
 }
 
 void DrawWaterFloor(const TSceneInputs& scene, bool Lit) {
+    const float brightness = Lit ? 1.0f : 0.5f; // the unlit (shadowed) floor at half
     if (scene.UseGLSL) {
-        EnableWaterProgram(scene, "water", Lit ? 1.0f : 0.5f);
+        EnableWaterProgram(scene, "water", brightness);
         BindNoiseVolume(scene);
     } else {
         glActiveTexture(GL_TEXTURE2);
@@ -208,12 +209,10 @@ void DrawWaterFloor(const TSceneInputs& scene, bool Lit) {
     scene.TextureManager->BindTexture("water", GL_TEXTURE1);
     glActiveTexture(GL_TEXTURE0);
     glPushMatrix();
-    const float brightness = Lit ? 1.0f : 0.5f;
     glColor3f(brightness, brightness, brightness);
     glLoadIdentity();
     ApplyViewTransform(scene.CameraRotation, scene.CameraDistance);
     SetProjectiveMirrorMatrix(scene);
-    glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, scene.MirrorTexture);
     DrawFloorQuad();
@@ -233,7 +232,6 @@ void DrawCubeFaceFloor(const TSceneInputs& scene) {
     glPushMatrix();
     glColor3f(1, 1, 1);
     glTranslatef(0, -15, 0);
-    glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
     scene.TextureManager->BindTexture("water", GL_TEXTURE0);
     DrawFloorQuad();

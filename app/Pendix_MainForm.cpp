@@ -9,6 +9,7 @@
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
 #include "platform/Clock.h"
+#include "render/Capabilities.h"
 #include "render/ShadowPass.h"
 #include "textures/DDS.h"
 #include "sound/CradleSound.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <iostream>
 #include <stdexcept>
 
 // ---- unit-level state ----------------------------------------------------
@@ -62,6 +64,9 @@ std::vector<std::unique_ptr<TShadowVolume>> BallShadowVolumes;
 std::vector<std::unique_ptr<TShadowVolume>> RopeShadowVolumes;
 std::vector<std::unique_ptr<TCubemapRenderer>> BallCubeMaps;
 TPassTimer PassTimer;
+TDriverCapabilities DriverCapabilities;
+bool ShadowsPossible = false;
+bool ReflectionsPossible = false;
 
 void ResetMainFormState() {
     DeviceContext = nullptr;
@@ -75,6 +80,8 @@ void ResetMainFormState() {
     PolygonOffsetUnits = 0;
     UseGLSL = UseReflections = UseShadows = false;
     ShowShadowVolumes = AnimateLight = AutoRotate = false;
+    DriverCapabilities = TDriverCapabilities{};
+    ShadowsPossible = ReflectionsPossible = false;
     CubeMapTurn = 0;
     LightAngle = 0;
     LightPosition = {10, 15, 10, 1};
@@ -114,7 +121,7 @@ int RunPhysicsIterations(float& accumulator, const std::function<void(float)>& s
     return iterations;
 }
 
-bool AdvanceFrameClocks(float dt) {
+bool AdvanceFrameClocks(float dt, bool drawn) {
     LightAngle += 0.1f * dt;
     if (AnimateLight) {
         LightPosition.x = 25.0f * std::sin(LightAngle);
@@ -139,7 +146,9 @@ bool AdvanceFrameClocks(float dt) {
         }
     }
     WaterTime += 1.1f * dt;
-    FrameCounter += 1;
+    if (drawn) {
+        FrameCounter += 1; // the caption counts frames that reached the screen
+    }
     return hideCursor;
 }
 
@@ -231,12 +240,17 @@ std::unique_ptr<TShadowVolume> ShadowVolumeOf(const TAll3dsMesh& model) {
 
 // What each ball and rope carries beside its body: shadow volumes of the
 // models' first meshes, and per ball a cube map of 256 texels a face whose
-// faces renderFace draws.
-void CreateBodyEffects(const std::function<void()>& renderFace) {
+// faces renderFace draws (none where the driver has no cube maps; faces drawn
+// in the back buffer no larger than the client area, windowSide).
+void CreateBodyEffects(const std::function<void()>& renderFace, int windowSide) {
     const bool mipmaps = IsExtensionSupported("GL_SGIS_generate_mipmap");
     for (std::size_t i = 0; i < Cradle.Balls.size(); ++i) {
         BallShadowVolumes.push_back(ShadowVolumeOf(*BallModel));
-        BallCubeMaps.push_back(std::make_unique<TCubemapRenderer>(256, 0, mipmaps));
+        if (!ReflectionsPossible) {
+            BallCubeMaps.push_back(nullptr);
+            continue;
+        }
+        BallCubeMaps.push_back(std::make_unique<TCubemapRenderer>(256, 0, mipmaps, windowSide));
         BallCubeMaps.back()->OnRender = renderFace;
     }
     for (std::size_t i = 0; i < Cradle.Ropes.size(); ++i) {
@@ -252,17 +266,54 @@ void ChoosePolygonOffset() {
     PolygonOffsetUnits = offset.Units;
 }
 
-// The three programs and the noise volume, when the driver has GLSL and the
-// dialog allows it.
-void CreateShaderPrograms(bool wanted) {
-    if (!wanted || !IsExtensionSupported("GL_ARB_Shader_Objects")) {
-        UseGLSL = false;
-        return;
+// The shader manager and the noise volume let go: the frame draws the
+// fixed-function forms from now on, and 'g' finds nothing to switch.
+void ReleaseShaderPrograms() {
+    ShaderManager.reset();
+    if (NoiseTexture) {
+        glDeleteTextures(1, &NoiseTexture);
+        NoiseTexture = 0;
+    }
+    UseGLSL = false;
+}
+
+// The driver's log on one line: its line breaks become "; ".
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        if (c == '\r') {
+            continue;
+        }
+        line += c == '\n' ? std::string("; ") : std::string(1, c);
+    }
+    while (line.size() >= 2 && line.compare(line.size() - 2, 2, "; ") == 0) {
+        line.resize(line.size() - 2);
+    }
+    return line;
+}
+
+// The three programs and the noise volume, when the driver has all the shader
+// forms need and the dialog allows it. A program that does not build is
+// reported on one line and the forms fall back to fixed function: the
+// picture is there without them. Returns why GLSL is off against the user's
+// choice ("" when it runs or was not wanted).
+std::string CreateShaderPrograms(bool wanted) {
+    UseGLSL = false;
+    const std::string missing = ShadersMissing(DriverCapabilities);
+    if (!wanted || !missing.empty()) {
+        return wanted ? missing : "";
     }
     UseGLSL = true;
-    ShaderManager = std::make_unique<TGLSLShaderManager>();
-    AddShaderPrograms(*ShaderManager);
-    NoiseTexture = CreateNoiseTexture();
+    try {
+        ShaderManager = std::make_unique<TGLSLShaderManager>();
+        AddShaderPrograms(*ShaderManager);
+        NoiseTexture = CreateNoiseTexture();
+    } catch (const EShaderError& error) {
+        std::cerr << "pendix: GLSL off: " << OneLine(error.what()) << std::endl;
+        ReleaseShaderPrograms();
+        return "a program did not build";
+    }
+    return "";
 }
 
 } // namespace
@@ -330,10 +381,18 @@ void TForm1::FormCreate() {
     int width = 0, height = 0;
     GetClientSize(Window, width, height);
     MirrorTextureSize = MirrorTextureSizeFor(height);
-    // 5. Rendering context, made current.
+    // 5. Rendering context, made current, and what its driver offers the effects.
     DeviceContext = Window;
     RenderingContext = CreateRenderingContext(DeviceContext);
     ActivateRenderingContext(DeviceContext, RenderingContext);
+    DriverCapabilities = QueryDriverCapabilities();
+    if (DriverCapabilities.TextureUnits < 2) {
+        // Every picture, effects or not, lays two textures on the floor.
+        throw std::runtime_error("The OpenGL driver has no multitexture (OpenGL 1.3 or "
+                                 "GL_ARB_multitexture), which every frame needs");
+    }
+    ShadowsPossible = ShadowsMissing(DriverCapabilities).empty();
+    ReflectionsPossible = ReflectionsMissing(DriverCapabilities).empty();
     // 6. Start-up GL state.
     SetStartupGLState();
     // 7. Camera.
@@ -349,7 +408,7 @@ void TForm1::FormCreate() {
     PrimitiveManager = std::make_unique<TNewtonPrimitiveManager>();
     // 11.-13. Physics world, the cradle and its elastic contacts.
     CreateCradle();
-    CreateBodyEffects([this] { RenderCubeMapScene(SceneInputs()); });
+    CreateBodyEffects([this] { RenderCubeMapScene(SceneInputs()); }, std::min(width, height));
     // 14. The texture folder.
     TextureManager = std::make_unique<TTextureManager>();
     TextureManager->AddTextureDirectory("data/textures", "*.jpg");
@@ -362,12 +421,23 @@ void TForm1::FormCreate() {
     // 17. The shadow volumes' polygon offset from GL_VENDOR.
     ChoosePolygonOffset();
     // 18. GLSL programs and the noise volume.
-    CreateShaderPrograms(ConfigForm->CheckBoxGLSL.Checked);
+    const std::string glslMissing = CreateShaderPrograms(ConfigForm->CheckBoxGLSL.Checked);
     // 19. Every ball's cube map drawn once (reflections still off: no balls in them).
     RenderEveryCubeMap(SceneInputs());
-    // 20. The reflection and shadow switches, last.
-    UseReflections = ConfigForm->CheckBoxReflections.Checked;
-    UseShadows = ConfigForm->CheckBoxShadows.Checked;
+    // 20. The reflection and shadow switches, last, as far as the driver allows.
+    UseReflections = ConfigForm->CheckBoxReflections.Checked && ReflectionsPossible;
+    UseShadows = ConfigForm->CheckBoxShadows.Checked && ShadowsPossible;
+    ReportEffects(glslMissing);
+}
+
+// One line on stderr: which effects run, and why any the user asked for does not.
+void TForm1::ReportEffects(const std::string& glslMissing) const {
+    const TEffectState shadows{ConfigForm->CheckBoxShadows.Checked,
+                               ShadowsMissing(DriverCapabilities)};
+    const TEffectState reflections{ConfigForm->CheckBoxReflections.Checked,
+                                   ReflectionsMissing(DriverCapabilities)};
+    const TEffectState glsl{ConfigForm->CheckBoxGLSL.Checked, glslMissing};
+    std::cerr << "pendix: " << EffectsLine(shadows, reflections, glsl) << std::endl;
 }
 
 // Frees what FormCreate made, in reverse dependency order; safe after a
@@ -411,7 +481,7 @@ void TForm1::FormKeyPress(char key) {
         AnimateLight = !AnimateLight;
         break;
     case 's':
-        UseShadows = !UseShadows;
+        UseShadows = !UseShadows && ShadowsPossible;
         break;
     case 'r':
         AutoRotate = true;
@@ -422,7 +492,7 @@ void TForm1::FormKeyPress(char key) {
         }
         break;
     case 'c':
-        UseReflections = !UseReflections;
+        UseReflections = !UseReflections && ReflectionsPossible;
         break;
     case 'm':
         ToggleSoundMute();
@@ -518,6 +588,8 @@ TSceneInputs TForm1::SceneInputs() const {
     scene.CameraDistance = CameraDistance;
     scene.UseGLSL = UseGLSL;
     scene.WaterTime = WaterTime;
+    scene.HasNoiseUnit = DriverCapabilities.Texture3D && DriverCapabilities.TextureUnits >= 3;
+    GetClientSize(Window, scene.WindowWidth, scene.WindowHeight);
     return scene;
 }
 
@@ -571,15 +643,17 @@ void TForm1::ApplicationEvents1Idle() {
     PhysicsAccumulator += float(TickDifference(now, LastTickCount));
     LastTickCount = now;
     const uint64_t frameStart = QueryPerformanceCounter();
-    if (DrawFrame()) {
+    const bool drawn = DrawFrame();
+    if (drawn) {
         TimedPass("swap", [this] { SwapWindowBuffers(Window); });
     }
     TimedPass("physics", [] { RunPhysicsIterations(PhysicsAccumulator, StepPhysics); });
     const float dt =
         float(double(QueryPerformanceCounter() - frameStart) / double(PerformanceFrequency));
-    if (AdvanceFrameClocks(dt)) {
+    if (AdvanceFrameClocks(dt, drawn)) {
         ShowMouseCursor(false);
     }
+    LastFrameDrawn = drawn;
 }
 
 void TForm1::Timer1Timer() {
@@ -593,6 +667,12 @@ bool TForm1::RunOnce() {
         return false;
     }
     ApplicationEvents1Idle();
+    if (!LastFrameDrawn) {
+        // Nothing on screen (minimised, hidden or no area): wait for an event
+        // a short while instead of spinning a core; the physics and the
+        // clocks go on at this pace.
+        WaitForEvents(IdleWaitMilliseconds);
+    }
     const uint32_t now = GetTickCount32();
     if (TickDifference(now, TimerStart) >= 1000) {
         TimerStart = now;

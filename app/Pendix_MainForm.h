@@ -10,6 +10,7 @@
 #include "models/gl3ds.h"
 #include "physics/Cradle.h"
 #include "physics/glPrimitives.h"
+#include "render/Capabilities.h"
 #include "render/Scene.h"
 #include "render/WaterFloor.h"
 #include "render/glCubeMapRenderer.h"
@@ -74,6 +75,13 @@ extern std::vector<std::unique_ptr<TShadowVolume>> BallShadowVolumes;
 extern std::vector<std::unique_ptr<TShadowVolume>> RopeShadowVolumes;
 extern std::vector<std::unique_ptr<TCubemapRenderer>> BallCubeMaps;
 
+// What the driver of the rendering context offers, read right after it is
+// made; and whether shadows and reflections can run on it at all (the keys
+// cannot switch on what the driver lacks).
+extern TDriverCapabilities DriverCapabilities;
+extern bool ShadowsPossible;
+extern bool ReflectionsPossible;
+
 // Puts every unit-level value back to its initial value (used before creation).
 void ResetMainFormState();
 
@@ -92,8 +100,11 @@ uint32_t TickDifference(uint32_t now, uint32_t last);
 // with PhysicsStepSeconds), bounded as above; returns the iterations run.
 int RunPhysicsIterations(float& accumulator, const std::function<void(float)>& step);
 // Frame steps after the physics: light, idle time, auto-rotation, water clock
-// and frame counter. dt in seconds. Returns true when the cursor is to be hidden.
-bool AdvanceFrameClocks(float dt);
+// and frame counter (counting the frame only when it was drawn). dt in
+// seconds. Returns true when the cursor is to be hidden.
+bool AdvanceFrameClocks(float dt, bool drawn = true);
+// While no frame is drawn the loop waits this long for an event between passes.
+constexpr int IdleWaitMilliseconds = 50;
 
 // Whole-word, case-insensitive test of a name against an extension list ...
 bool ExtensionListContains(const char* extensions, const std::string& name);
@@ -149,7 +160,9 @@ class TForm1 {
     TWindowHandle Window = nullptr;
     TFormEvents Events;
     bool Closed = false;
+    bool LastFrameDrawn = true;
     uint32_t TimerStart = 0;
+    void ReportEffects(const std::string& glslMissing) const;
     // The shadow section of the frame, each pass timed for the benchmark.
     void DrawShadowedScene(const TSceneInputs& scene);
     // Right-button turning and the cursor's wrap-around at the window's edges.

@@ -144,3 +144,7 @@ void DispatchWindowEvents(TWindowHandle window, const TFormEvents& events) {
         DispatchSdlEvent(event, window, events);
     }
 }
+
+void WaitForEvents(int milliseconds) {
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+}

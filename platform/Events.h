@@ -36,3 +36,6 @@ struct TFormEvents {
 // Drains the event queue, calling the handlers for events of the window (and
 // for a request to quit). Events of other windows are dropped.
 void DispatchWindowEvents(TWindowHandle window, const TFormEvents& events);
+// Waits until an event is queued or milliseconds have passed; the event stays
+// queued for the next DispatchWindowEvents.
+void WaitForEvents(int milliseconds);

@@ -10,20 +10,39 @@ std::string SdlError(const std::string& what) {
     return what + ": " + (error && *error ? error : "unknown error");
 }
 
-void SetContextAttributes() {
+// No version and no profile: SDL then makes a context the old way, which the
+// driver gives its highest compatibility version. Asking for a version (or a
+// profile, which makes SDL ask for its default 2.1) fails outright on a
+// driver below it, although everything drawn here needs only OpenGL 1.x.
+void SetContextAttributes(int stencilBits) {
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, stencilBits);
     SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_ACCUM_GREEN_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_ACCUM_BLUE_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, 0);
+}
+
+// The window with the given stencil size; null when X has no matching visual.
+SDL_Window* CreateWindowWithStencil(const TWindowParams& params, int stencilBits) {
+    SetContextAttributes(stencilBits);
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (params.Resizable) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    if (params.Hidden) {
+        flags |= SDL_WINDOW_HIDDEN;
+    }
+    const int x = params.Centered ? int(SDL_WINDOWPOS_CENTERED) : params.Left;
+    const int y = params.Centered ? int(SDL_WINDOWPOS_CENTERED) : params.Top;
+    return SDL_CreateWindow(params.Caption.c_str(), x, y, params.ClientWidth, params.ClientHeight,
+                            flags);
 }
 
 } // namespace
@@ -40,18 +59,12 @@ void PlatformQuit() {
 
 TWindowHandle CreatePlatformWindow(const TWindowParams& params) {
     PlatformInit();
-    SetContextAttributes();
-    Uint32 flags = SDL_WINDOW_OPENGL;
-    if (params.Resizable) {
-        flags |= SDL_WINDOW_RESIZABLE;
+    SDL_Window* window = CreateWindowWithStencil(params, 8);
+    if (!window) {
+        // No visual with 8 stencil bits: the window without them (shadows
+        // then stay off; the caller reads the stencil size the context got).
+        window = CreateWindowWithStencil(params, 0);
     }
-    if (params.Hidden) {
-        flags |= SDL_WINDOW_HIDDEN;
-    }
-    const int x = params.Centered ? int(SDL_WINDOWPOS_CENTERED) : params.Left;
-    const int y = params.Centered ? int(SDL_WINDOWPOS_CENTERED) : params.Top;
-    SDL_Window* window = SDL_CreateWindow(params.Caption.c_str(), x, y, params.ClientWidth,
-                                          params.ClientHeight, flags);
     if (!window) {
         throw EPlatformError(SdlError("Window creation failed"));
     }

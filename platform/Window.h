@@ -32,9 +32,11 @@ void PlatformInit();
 // Shuts SDL down; windows and contexts must be gone by then.
 void PlatformQuit();
 
-// Creates a window able to carry a compatibility GL context with double
-// buffering, RGBA 8888, 24 depth and 8 stencil bits. The attributes are fixed
-// here, before the window exists, because X11 chooses the visual at creation.
+// Creates a window able to carry a GL context of any version (the driver's
+// compatibility context) with double buffering, RGBA 8888, 24 depth and 8
+// stencil bits, or no stencil where no visual has 8 bits. The attributes are
+// fixed here, before the window exists, because X11 chooses the visual at
+// creation.
 TWindowHandle CreatePlatformWindow(const TWindowParams& params);
 void DestroyPlatformWindow(TWindowHandle window);
 void ShowPlatformWindow(TWindowHandle window);

@@ -59,12 +59,18 @@ void SetBallTextureMatrix(const TSceneInputs& scene) {
 void ReadBallForCubeMap(const TSceneInputs& scene, std::size_t i) {
     TPendixBall& ball = *scene.Cradle->Balls[i];
     NewtonBodyGetMatrix(ball.Body, ball.Matrix);
-    scene.CubeMaps[i]->SetLODBias(-2.5f);
+    if (i < scene.CubeMaps.size() && scene.CubeMaps[i]) {
+        scene.CubeMaps[i]->SetLODBias(-2.5f);
+    }
 }
 
 void RenderBallCubeMap(const TSceneInputs& scene, std::size_t i) {
+    if (i >= scene.CubeMaps.size() || !scene.CubeMaps[i]) {
+        return; // a driver without cube maps: the balls carry none
+    }
     const TMatrix4f& m = scene.Cradle->Balls[i]->Matrix;
-    scene.CubeMaps[i]->Update(Vector3f(-m[12], -m[13], -m[14]));
+    scene.CubeMaps[i]->Update(Vector3f(-m[12], -m[13], -m[14]), scene.WindowWidth,
+                              scene.WindowHeight);
 }
 
 // Every ball, then every rope, in the cradle's order.
@@ -196,11 +202,16 @@ void DrawBall(const TSceneInputs& scene, TPendixBall& ball, std::size_t index) {
     scene.TextureManager->BindTexture("metal", GL_TEXTURE1);
     NewtonBodyGetMatrix(ball.Body, ball.Matrix);
     glMultMatrixf(ball.Matrix.m);
-    const TCubemapRenderer& cubeMap = *scene.CubeMaps[index];
-    cubeMap.Bind();
-    SetBallTextureMatrix(scene);
-    glCallList(scene.BallList);
-    cubeMap.Unbind();
+    const TCubemapRenderer* cubeMap =
+        index < scene.CubeMaps.size() ? scene.CubeMaps[index].get() : nullptr;
+    if (cubeMap) {
+        cubeMap->Bind();
+        SetBallTextureMatrix(scene);
+    }
+    glCallList(scene.BallList); // without a cube map: lit, with "metal" on unit 1
+    if (cubeMap) {
+        cubeMap->Unbind();
+    }
     if (scene.UseGLSL) {
         scene.ShaderManager->DisableShader();
     }

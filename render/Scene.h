@@ -35,8 +35,9 @@ struct TSceneInputs {
     GLuint BallList = 0;
     GLuint MirrorTexture = 0;
     GLuint NoiseTexture = 0;
-    // Per ball (same order as Cradle->Balls): its cube map and shadow volume;
-    // per rope its shadow volume; the chassis meshes' volumes.
+    // Per ball (same order as Cradle->Balls): its cube map (none where the
+    // driver has no cube maps) and shadow volume; per rope its shadow volume;
+    // the chassis meshes' volumes.
     std::span<const std::unique_ptr<TCubemapRenderer>> CubeMaps;
     TShadowVolumeList BallShadowVolumes;
     TShadowVolumeList RopeShadowVolumes;
@@ -46,6 +47,11 @@ struct TSceneInputs {
     bool UseGLSL = false;
     bool UseReflections = false;
     bool ShowShadowVolumes = false;
+    // The driver has 3D textures and a third texture unit for the water's noise.
+    bool HasNoiseUnit = true;
+    // The window's client area (cube-map faces drawn in the back buffer need it).
+    int WindowWidth = 0;
+    int WindowHeight = 0;
     float WaterTime = 0;
     TVector4f LightPosition = {10, 15, 10, 1}; // the shadow-casting light
     float PolygonOffsetFactor = 0;

@@ -4,6 +4,7 @@
 // behind it.
 #include "render/WaterFloor.h"
 
+#include "render/Capabilities.h"
 #include "shaders/glSlangShaderManager.h"
 #include "textures/glTextureManager.h"
 
@@ -31,10 +32,6 @@ void DrawFloorQuad() {
         glVertex3f(v.X, 0, v.Z);
     }
     glEnd();
-}
-
-bool HasFramebufferObjects() {
-    return epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_framebuffer_object");
 }
 
 // Colour and depth-stencil renderbuffers of the mirror's size; the window's
@@ -106,21 +103,26 @@ void SetProjectiveMirrorMatrix(const TSceneInputs& scene) {
 }
 
 // What both floors do after their quad: identity texture matrix, units 2 and 1
-// switched off, unit 0 active, the modelview popped.
-void FinishFloor() {
+// switched off, unit 0 active, the modelview popped. 3D texturing is touched
+// only where the driver has it (the noise unit).
+void FinishFloor(const TSceneInputs& scene) {
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glColor4f(1, 1, 1, 0.1f);
-    glActiveTexture(GL_TEXTURE2);
-    glDisable(GL_TEXTURE_3D);
+    if (scene.HasNoiseUnit) {
+        glActiveTexture(GL_TEXTURE2);
+        glDisable(GL_TEXTURE_3D);
+    }
     glActiveTexture(GL_TEXTURE1);
     glDisable(GL_TEXTURE_2D);
     glActiveTexture(GL_TEXTURE0);
     glPopMatrix();
-    glActiveTexture(GL_TEXTURE1);
-    glDisable(GL_TEXTURE_3D);
-    glActiveTexture(GL_TEXTURE0);
+    if (scene.HasNoiseUnit) {
+        glActiveTexture(GL_TEXTURE1);
+        glDisable(GL_TEXTURE_3D);
+        glActiveTexture(GL_TEXTURE0);
+    }
 }
 
 // Makes a water program current with its samplers (mirror 0, surface 1,
@@ -136,8 +138,12 @@ void EnableWaterProgram(const TSceneInputs& scene, const char* name, float shado
     glUniform1fARB(glGetUniformLocationARB(p, "shadowcolor"), shadowColor);
 }
 
-// The noise volume on unit 2, 3D texturing on (unit 2 left active).
+// The noise volume on unit 2, 3D texturing on (unit 2 left active); nothing
+// where the driver has no third unit or no 3D textures.
 void BindNoiseVolume(const TSceneInputs& scene) {
+    if (!scene.HasNoiseUnit) {
+        return;
+    }
     glActiveTexture(GL_TEXTURE2);
     glEnable(GL_TEXTURE_3D);
     glBindTexture(GL_TEXTURE_3D, scene.NoiseTexture);
@@ -161,7 +167,7 @@ TMirrorTarget CreateMirrorTarget(int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, size, size, 0);
-    if (HasFramebufferObjects()) {
+    if (DriverHasFramebufferObjects()) {
         CreateMirrorFramebuffer(mirror);
     }
     return mirror;
@@ -201,8 +207,10 @@ void DrawWaterFloor(const TSceneInputs& scene, bool Lit) {
         EnableWaterProgram(scene, "water", brightness);
         BindNoiseVolume(scene);
     } else {
-        glActiveTexture(GL_TEXTURE2);
-        glDisable(GL_TEXTURE_3D);
+        if (scene.HasNoiseUnit) {
+            glActiveTexture(GL_TEXTURE2);
+            glDisable(GL_TEXTURE_3D);
+        }
         glActiveTexture(GL_TEXTURE1);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
     }
@@ -216,7 +224,7 @@ void DrawWaterFloor(const TSceneInputs& scene, bool Lit) {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, scene.MirrorTexture);
     DrawFloorQuad();
-    FinishFloor();
+    FinishFloor(scene);
     if (scene.UseGLSL) {
         scene.ShaderManager->DisableShader();
     }
@@ -235,7 +243,7 @@ void DrawCubeFaceFloor(const TSceneInputs& scene) {
     glEnable(GL_TEXTURE_2D);
     scene.TextureManager->BindTexture("water", GL_TEXTURE0);
     DrawFloorQuad();
-    FinishFloor();
+    FinishFloor(scene);
     if (scene.UseGLSL) {
         scene.ShaderManager->DisableShader();
     }

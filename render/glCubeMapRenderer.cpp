@@ -1,7 +1,11 @@
 // Cube maps of the balls, rendered face by face into a frame buffer object with
 // each face of the cube map attached as its colour buffer in turn: no copy from
-// the window, and the window's own buffers keep their contents.
+// the window, and the window's own buffers keep their contents. Drivers without
+// frame buffer objects draw each face in the back buffer's lower left corner
+// and copy it, mipmaps then rebuilt by GL_GENERATE_MIPMAP_SGIS.
 #include "render/glCubeMapRenderer.h"
+
+#include "render/Capabilities.h"
 
 #include <GL/glu.h>
 
@@ -24,10 +28,26 @@ GLenum FaceTarget(int face) {
     return GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face);
 }
 
+// The largest power of two not above side (at least 1).
+int PowerOfTwoBelow(int side) {
+    int power = 1;
+    while (power * 2 <= side) {
+        power *= 2;
+    }
+    return power;
+}
+
 } // namespace
 
-TCubemapRenderer::TCubemapRenderer(int FaceSize, int Interval, bool MipmapsWanted)
+TCubemapRenderer::TCubemapRenderer(int FaceSize, int Interval, bool MipmapsWanted,
+                                   int MaxBackBufferSide)
     : UpdateInterval(Interval), Size(FaceSize), AutoMipmaps(MipmapsWanted) {
+    const bool framebuffers = DriverHasFramebufferObjects();
+    if (!framebuffers && MaxBackBufferSide > 0 && Size > MaxBackBufferSide) {
+        Size = PowerOfTwoBelow(MaxBackBufferSide);
+    }
+    LODBiasAllowed = DriverHasLODBias();
+    ClearsUnit2 = DriverHasTextureUnit(2);
     glGenTextures(1, &Texture);
     glBindTexture(GL_TEXTURE_CUBE_MAP, Texture);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -36,14 +56,24 @@ TCubemapRenderer::TCubemapRenderer(int FaceSize, int Interval, bool MipmapsWante
     for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R}) {
         glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
     }
+    if (AutoMipmaps && !framebuffers) {
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
+    }
     for (int face = 0; face < 6; ++face) {
         glTexImage2D(FaceTarget(face), 0, GL_RGB8, Size, Size, 0, GL_RGB, GL_UNSIGNED_BYTE,
                      nullptr);
     }
-    if (AutoMipmaps) {
-        glGenerateMipmap(GL_TEXTURE_CUBE_MAP); // allocates the chain
+    if (framebuffers) {
+        if (AutoMipmaps) {
+            glGenerateMipmap(GL_TEXTURE_CUBE_MAP); // allocates the chain
+        }
+        CreateFramebuffer();
     }
+}
 
+// The frame buffer object the faces are attached to in turn, with a depth and
+// stencil buffer of the face's size. Leaves the frame buffer bindings as found.
+void TCubemapRenderer::CreateFramebuffer() {
     GLint draw = 0, read = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
@@ -59,6 +89,9 @@ TCubemapRenderer::TCubemapRenderer(int FaceSize, int Interval, bool MipmapsWante
 }
 
 bool TCubemapRenderer::SetLODBias(float Bias) {
+    if (!LODBiasAllowed) {
+        return false; // no bias without the driver's support: the renderer keeps its own
+    }
     GLfloat maximum = 0;
     glGetFloatv(GL_MAX_TEXTURE_LOD_BIAS, &maximum);
     if (std::fabs(Bias) > maximum) {
@@ -68,19 +101,25 @@ bool TCubemapRenderer::SetLODBias(float Bias) {
     return true;
 }
 
-void TCubemapRenderer::Update(const TVector3f& Translation) {
+void TCubemapRenderer::Update(const TVector3f& Translation, int WindowWidth, int WindowHeight) {
     CubeMapTranslation = Translation;
     Countdown = Countdown - 1;
     if (Countdown > 0) {
         return;
     }
     Countdown = UpdateInterval;
-
+    if (!Framebuffer) {
+        if (WindowWidth >= Size && WindowHeight >= Size) {
+            RenderFacesInBackBuffer(Translation);
+        }
+        return;
+    }
     GLint draw = 0, read = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
     for (int face = 0; face < 6; ++face) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, FaceTarget(face), Texture, 0);
         RenderFace(face, Translation);
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
@@ -92,8 +131,16 @@ void TCubemapRenderer::Update(const TVector3f& Translation) {
     glMatrixMode(GL_MODELVIEW);
 }
 
+void TCubemapRenderer::RenderFacesInBackBuffer(const TVector3f& Translation) {
+    for (int face = 0; face < 6; ++face) {
+        RenderFace(face, Translation);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, Texture);
+        glCopyTexSubImage2D(FaceTarget(face), 0, 0, 0, 0, 0, Size, Size);
+    }
+    glMatrixMode(GL_MODELVIEW);
+}
+
 void TCubemapRenderer::RenderFace(int Face, const TVector3f& Translation) {
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, FaceTarget(Face), Texture, 0);
     glClearColor(0, 0, 0, 0);
     glViewport(0, 0, Size, Size);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -115,8 +162,10 @@ void TCubemapRenderer::RenderFace(int Face, const TVector3f& Translation) {
 }
 
 void TCubemapRenderer::Bind() const {
-    glActiveTexture(GL_TEXTURE2);
-    glDisable(GL_TEXTURE_2D);
+    if (ClearsUnit2) {
+        glActiveTexture(GL_TEXTURE2);
+        glDisable(GL_TEXTURE_2D);
+    }
     glActiveTexture(GL_TEXTURE1);
     glDisable(GL_TEXTURE_2D);
     glActiveTexture(GL_TEXTURE0);
@@ -128,12 +177,16 @@ void TCubemapRenderer::Bind() const {
     glEnable(GL_TEXTURE_GEN_R);
     glEnable(GL_TEXTURE_CUBE_MAP);
     glBindTexture(GL_TEXTURE_CUBE_MAP, Texture);
-    glTexEnvf(GL_TEXTURE_FILTER_CONTROL, GL_TEXTURE_LOD_BIAS, LODBias);
+    if (LODBiasAllowed) {
+        glTexEnvf(GL_TEXTURE_FILTER_CONTROL, GL_TEXTURE_LOD_BIAS, LODBias);
+    }
 }
 
 void TCubemapRenderer::Unbind() const {
     glActiveTexture(GL_TEXTURE0);
-    glTexEnvf(GL_TEXTURE_FILTER_CONTROL, GL_TEXTURE_LOD_BIAS, 0);
+    if (LODBiasAllowed) {
+        glTexEnvf(GL_TEXTURE_FILTER_CONTROL, GL_TEXTURE_LOD_BIAS, 0);
+    }
     glDisable(GL_TEXTURE_CUBE_MAP);
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);

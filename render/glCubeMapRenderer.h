@@ -2,8 +2,12 @@
 // rendered from a point by a callback and bound for drawing with normal-map
 // texture-coordinate generation. Faces are rendered straight into the cube map
 // through a frame buffer object of their own, so the window's back buffer is
-// never touched and windows smaller than a face lose nothing. GL objects are not
-// deleted with the renderer: they end with the rendering context.
+// never touched and windows smaller than a face lose nothing. A driver without
+// frame buffer objects gets the faces drawn in the back buffer and copied; a
+// face is then never larger than the window was at creation, and a refresh
+// while the window is smaller than a face is skipped (the faces keep their
+// last content rather than take pixels the window does not hold). GL objects
+// are not deleted with the renderer: they end with the rendering context.
 #pragma once
 
 #include "math/VectorMath.h"
@@ -33,15 +37,20 @@ class TCubemapRenderer {
     GLuint Texture = 0; // GL_TEXTURE_CUBE_MAP, GL_RGB8
     float LODBias = 1.0f;
     std::function<void()> OnRender; // draws the scene for one face; may be empty
-    GLuint Framebuffer = 0;         // faces are attached to it in turn
+    GLuint Framebuffer = 0;         // faces are attached to it in turn; 0: back buffer
     GLuint DepthStencil = 0;        // its Size x Size depth and stencil buffer
+    bool LODBiasAllowed = false;    // the driver has a texture LOD bias
+    bool ClearsUnit2 = false;       // the driver has a third texture unit
 
-    // Create: allocates the six faces and the frame buffer object. AutoMipmaps
-    // (the caller passes IsExtensionSupported("GL_SGIS_generate_mipmap")) keeps a
-    // full mipmap chain, rebuilt after every render, with trilinear filtering.
+    // Create: allocates the six faces and, where the driver has them, the
+    // frame buffer object. AutoMipmaps (the caller passes
+    // IsExtensionSupported("GL_SGIS_generate_mipmap")) keeps a full mipmap
+    // chain, rebuilt after every render, with trilinear filtering. Without
+    // frame buffer objects a face is at most MaxBackBufferSide texels (the
+    // largest power of two the window holds; 0: no limit).
     // GL state: the cube map stays bound on the active unit; the frame buffer
     // binding is unchanged.
-    TCubemapRenderer(int FaceSize, int Interval, bool MipmapsWanted);
+    TCubemapRenderer(int FaceSize, int Interval, bool MipmapsWanted, int MaxBackBufferSide = 0);
     TCubemapRenderer(const TCubemapRenderer&) = delete;
     TCubemapRenderer& operator=(const TCubemapRenderer&) = delete;
 
@@ -53,7 +62,9 @@ class TCubemapRenderer {
     // on the modelview, depth test GL_LEQUAL, then OnRender. GL state left: the
     // last face's viewport and projection, matrix mode GL_MODELVIEW, clear colour
     // black, depth test on with GL_LEQUAL; the frame buffer bindings as found.
-    void Update(const TVector3f& Translation);
+    // Drawn in the back buffer (no frame buffer objects), a face needs the
+    // window (WindowWidth x WindowHeight) to hold it; otherwise nothing renders.
+    void Update(const TVector3f& Translation, int WindowWidth = 0, int WindowHeight = 0);
     // Cube map on unit 0 with normal-map texture coordinates generated and the
     // LOD bias applied; 2D texturing off on units 1 and 2. Leaves unit 0 active.
     void Bind() const;
@@ -62,5 +73,7 @@ class TCubemapRenderer {
     void Unbind() const;
 
   private:
+    void CreateFramebuffer();
+    void RenderFacesInBackBuffer(const TVector3f& Translation);
     void RenderFace(int Face, const TVector3f& Translation);
 };

@@ -6,6 +6,7 @@
 #include "render/glShadowVolumes.h"
 
 #include "models/gl3ds.h"
+#include "render/Capabilities.h"
 
 #include <epoxy/gl.h>
 
@@ -31,6 +32,17 @@ TVector4f OnCaster(TVector4f p) {
 
 uint64_t EdgeKey(int32_t from, int32_t to) {
     return uint64_t(uint32_t(from)) << 32 | uint32_t(to);
+}
+
+// 2D texturing off on the first units (as many as the driver has), unit 0
+// left active.
+void DisableTexturing(int units) {
+    for (int unit = units - 1; unit >= 0; --unit) {
+        if (DriverHasTextureUnit(unit)) {
+            glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+            glDisable(GL_TEXTURE_2D);
+        }
+    }
 }
 
 } // namespace
@@ -245,10 +257,7 @@ void TShadowVolume::Render() const {
 
 void TShadowVolume::Draw(bool Visible) const {
     if (Visible) {
-        for (GLenum unit : {GL_TEXTURE2, GL_TEXTURE1, GL_TEXTURE0}) {
-            glActiveTexture(unit);
-            glDisable(GL_TEXTURE_2D);
-        }
+        DisableTexturing(3);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColor4f(0, 0, 1, 0.5f);
@@ -267,10 +276,7 @@ void TShadowVolume::Draw(bool Visible) const {
 }
 
 void TShadowVolume::DrawSilhouette() const {
-    for (GLenum unit : {GL_TEXTURE3, GL_TEXTURE2, GL_TEXTURE1, GL_TEXTURE0}) {
-        glActiveTexture(unit);
-        glDisable(GL_TEXTURE_2D);
-    }
+    DisableTexturing(4);
     glLineWidth(3);
     glBegin(GL_LINES);
     for (const TSilhouetteEdge& edge : Silhouette) {
@@ -281,36 +287,6 @@ void TShadowVolume::DrawSilhouette() const {
     }
     glEnd();
     glLineWidth(1);
-}
-
-bool TShadowVolume::ScreenExtent(const float ModelViewProjection[16], const int Viewport[4],
-                                 int Rect[4]) const {
-    if (VolumeVertices.empty()) {
-        return false;
-    }
-    const float* m = ModelViewProjection;
-    float low[2] = {1.0f, 1.0f}, high[2] = {-1.0f, -1.0f};
-    for (const TVector4f& p : VolumeVertices) {
-        const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15] * p.w;
-        if (!(w > 1e-6f)) {
-            return false; // behind the eye: the projection has no finite bound
-        }
-        const float ndc[2] = {(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12] * p.w) / w,
-                              (m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13] * p.w) / w};
-        for (int i = 0; i < 2; ++i) {
-            low[i] = std::min(low[i], ndc[i]);
-            high[i] = std::max(high[i], ndc[i]);
-        }
-    }
-    // Window coordinates, widened to whole pixels and kept inside the viewport.
-    for (int i = 0; i < 2; ++i) {
-        const float from = std::clamp(low[i], -1.0f, 1.0f), to = std::clamp(high[i], -1.0f, 1.0f);
-        const int start = int(std::floor(float(Viewport[i]) + (from + 1) * 0.5f * Viewport[2 + i]));
-        const int end = int(std::ceil(float(Viewport[i]) + (to + 1) * 0.5f * Viewport[2 + i]));
-        Rect[i] = start;
-        Rect[2 + i] = std::max(end - start, 0);
-    }
-    return true;
 }
 
 std::vector<std::unique_ptr<TShadowVolume>> CreateShadowVolumes(const TAll3dsMesh& Model) {

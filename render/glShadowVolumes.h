@@ -85,13 +85,6 @@ class TShadowVolume {
     // The silhouette as lines three pixels wide in the current colour; texturing
     // off on units 3 to 0 (unit 0 left active), line width 1 afterwards.
     void DrawSilhouette() const;
-
-    // Window rectangle (x, y, width, height) that holds the projection of the
-    // built volume for the given column-major projection x modelview matrix and
-    // viewport, for a scissor test around the volume passes. False when the
-    // volume reaches behind the eye (no finite rectangle) or is empty.
-    bool ScreenExtent(const float ModelViewProjection[16], const int Viewport[4],
-                      int Rect[4]) const;
 };
 
 // The chassis casters: one volume per mesh of Model whose Name is not exactly

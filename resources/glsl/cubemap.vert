@@ -1,5 +1,7 @@
 // Balls: eye-space light, normal and view vectors for the sheen, and the
-// untransformed normal for the cube-map lookup.
+// untransformed normal for the cube-map lookup. The eye-space position goes to
+// gl_ClipVertex, so user clip planes (the mirror pass's) apply as they do to
+// fixed-function drawing; without it they are undefined and Mesa drops the balls.
 uniform vec4 light;
 varying vec4 Ca;
 varying vec4 Cd;
@@ -18,6 +20,7 @@ void main()
     L_eye = gl_ModelViewMatrix * light - P;
     N_eye = vec4(gl_NormalMatrix * gl_Normal, 1.0);
     gl_Position = gl_ProjectionMatrix * P;
+    gl_ClipVertex = P;
     V_eye = -P;
     Ca = AMBIENT;
     Cd = gl_Color;

@@ -23,5 +23,6 @@ xdotool windowfocus "$main"
 xdotool key Escape
 wait_exit 30
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Esc"
-[ ! -s "$E2E_TMP/app.err" ] || fail "unexpected stderr: $(cat "$E2E_TMP/app.err")"
+[ "$(cat "$E2E_TMP/app.err")" = "pendix: effects: shadows on, reflections on, GLSL on" ] ||
+  fail "stderr is not the start-up line alone: $(cat "$E2E_TMP/app.err")"
 echo "ok: usage and status 2 for a bad option; no dialog, windowed $geometry, exit status 0"

@@ -266,20 +266,4 @@ TEST(ShadowVolume, PolygonOffsetFollowsTheVendor) {
     }
 }
 
-TEST(ShadowVolume, ScreenExtentBoundsTheProjectedVolume) {
-    TShadowVolume volume;
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const int viewport[4] = {10, 20, 100, 50};
-    int rect[4] = {};
-    EXPECT_FALSE(volume.ScreenExtent(identity, viewport, rect)); // nothing built
-    volume.VolumeVertices = {{-0.5f, 0, 0, 1}, {0.5f, 0.5f, 0, 2}, {0, -0.5f, 0, 1}};
-    ASSERT_TRUE(volume.ScreenExtent(identity, viewport, rect));
-    EXPECT_EQ(rect[0], 35); // x from -0.5 to 0.25
-    EXPECT_EQ(rect[2], 38);
-    EXPECT_EQ(rect[1], 32); // y from -0.5 to 0.25
-    EXPECT_EQ(rect[3], 20);
-    volume.VolumeVertices.push_back({1, 0, 0, 0}); // w = 0: at infinity, on no finite spot
-    EXPECT_FALSE(volume.ScreenExtent(identity, viewport, rect));
-}
-
 } // namespace

@@ -211,16 +211,20 @@ void TConfigForm::DrawCheckBox(TCheckBox& box) {
     ImGui::Checkbox(box.Caption.c_str(), &box.Checked);
 }
 
-// Read-only and borderless. The stored lines flow as one wrapped paragraph
-// (ImGui's multi-line text box does not wrap), using the room down to the
-// next control: the narrow stand-in font still needs more width than the
-// original bitmap font.
-void TConfigForm::DrawMemo(const TMemo& memo) {
+std::string MemoText(const TMemo& memo) {
     std::string text;
     for (const std::string& line : memo.Lines) {
-        const bool needsBlank = !text.empty() && text.back() != ' ';
-        text += (needsBlank ? " " : "") + line;
+        text += (text.empty() ? "" : "\n") + line;
     }
+    return text;
+}
+
+// Read-only and borderless. Each stored line starts a line of its own, and a
+// line wider than the box wraps inside it, as in a note box (ImGui's
+// multi-line text box does not wrap), using the room down to the next
+// control: the stand-in font needs more width than the original bitmap font.
+void TConfigForm::DrawMemo(const TMemo& memo) {
+    const std::string text = MemoText(memo);
     ImGui::SetCursorPos(At(GroupBox1.Bounds, memo.Bounds));
     ImGui::PushFont(ImGui::GetIO().Fonts->Fonts[int(NoteFontIndex)]);
     const std::string id = "##memo" + std::to_string(memo.Bounds.Top);

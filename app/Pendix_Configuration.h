@@ -32,6 +32,8 @@ struct TMemo {
     TBounds Bounds;
     std::vector<std::string> Lines;
 };
+// What a note shows: its lines exactly, each ended by a line break but the last.
+std::string MemoText(const TMemo& memo);
 
 // The banner picture: RGB pixels (bottom row first, as GL takes them) decoded
 // from its JPEG resource by LoadPicture.

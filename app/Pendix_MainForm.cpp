@@ -364,6 +364,7 @@ std::string TForm1::TitleText() const {
 
 void TForm1::Show() {
     ShowPlatformWindow(Window);
+    Shown = true;
     TimerStart = GetTickCount32();
 }
 
@@ -603,8 +604,9 @@ void TForm1::DrawShadowedScene(const TSceneInputs& scene) {
 bool TForm1::DrawFrame() {
     int width = 0, height = 0;
     GetClientSize(Window, width, height);
-    if (width <= 0 || height <= 0 || IsWindowMinimized(Window)) {
-        return false; // nothing to project onto until the window has an area again
+    if (width <= 0 || height <= 0 || IsWindowMinimized(Window) ||
+        (Shown && !IsWindowShown(Window))) {
+        return false; // nothing on screen until the window is back with an area
     }
     const TSceneInputs scene = SceneInputs();
     // 1. Cube maps: one ball's while UseReflections; the turn advances anyway.

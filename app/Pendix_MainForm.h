@@ -148,7 +148,8 @@ class TForm1 {
     void ApplicationEvents1Idle();
     void Timer1Timer();
     // The frame drawing sequence into the back buffer, without the swap; false
-    // (nothing drawn) while the client area is empty, as when minimised.
+    // (nothing drawn) while the client area is empty, as when minimised, or
+    // the shown window has been unmapped.
     bool DrawFrame();
     // What the passes read, from the unit-level state.
     TSceneInputs SceneInputs() const;
@@ -161,6 +162,7 @@ class TForm1 {
     TFormEvents Events;
     bool Closed = false;
     bool LastFrameDrawn = true;
+    bool Shown = false; // Show was called: from then on an unmapped window draws nothing
     uint32_t TimerStart = 0;
     void ReportEffects(const std::string& glslMissing) const;
     // The shadow section of the frame, each pass timed for the benchmark.

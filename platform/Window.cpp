@@ -138,6 +138,10 @@ bool IsWindowMinimized(TWindowHandle window) {
     return (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
+bool IsWindowShown(TWindowHandle window) {
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
+}
+
 void GetWindowOuterPosition(TWindowHandle window, int& left, int& top) {
     int x = 0, y = 0, borderTop = 0, borderLeft = 0;
     SDL_GetWindowPosition(window, &x, &y);

@@ -59,6 +59,9 @@ void GetClientSize(TWindowHandle window, int& width, int& height);
 void SetClientSize(TWindowHandle window, int width, int height);
 // Minimised (iconified): nothing of it is on screen.
 bool IsWindowMinimized(TWindowHandle window);
+// Mapped on the screen; window managers that iconify by unmapping (twm among
+// them) leave a minimised window hidden rather than minimised.
+bool IsWindowShown(TWindowHandle window);
 // Outer position of the window on the desktop (its frame's top-left corner).
 void GetWindowOuterPosition(TWindowHandle window, int& left, int& top);
 // Moves the window so that its outer frame starts at (left, top), as far as the

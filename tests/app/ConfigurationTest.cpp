@@ -57,6 +57,10 @@ TEST(ConfigForm, NotesKeepTheirLinesExactly) {
     ExpectBounds(form.Memo3.Bounds, 40, 64, 217, 25);
     ExpectBounds(form.Memo1.Bounds, 40, 112, 217, 33);
     ExpectBounds(form.Memo2.Bounds, 40, 168, 217, 33);
+    // Shown with the line breaks where they are stored, not as one paragraph.
+    EXPECT_EQ(MemoText(form.Memo1), "Enables dynamic reflections on the cradle's balls. \n"
+                                    "Impact on performance is very huge, so only enable it\n"
+                                    "if you have a high-end graphics card.");
 }
 
 TEST(ConfigForm, GroupImageLabelsAndStart) {

@@ -88,9 +88,13 @@ TEST(FrameClocks, LightIdleRotationWaterAndCounter) {
     EXPECT_FLOAT_EQ(IdleSeconds, 2.0f);
     EXPECT_TRUE(AutoRotate);
     EXPECT_FLOAT_EQ(CameraRotation.y, -45.0f + 5.0f);
-    EXPECT_TRUE(AdvanceFrameClocks(0.5f)); // idle no longer grows, still hidden
+    EXPECT_TRUE(AdvanceFrameClocks(0.0f)); // idle no longer grows, still hidden
     EXPECT_FLOAT_EQ(IdleSeconds, 2.0f);
     EXPECT_EQ(FrameCounter, 3);
+    // A pass that drew nothing (minimised window) moves the clocks, not the count.
+    AdvanceFrameClocks(1.0f, false);
+    EXPECT_EQ(FrameCounter, 3);
+    EXPECT_FLOAT_EQ(CameraRotation.y, -45.0f + 5.0f + 5.0f);
 
     CameraRotation.y = 359.0f;
     AdvanceFrameClocks(0.4f);

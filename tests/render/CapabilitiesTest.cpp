@@ -1,0 +1,78 @@
+// Which effects a driver's capabilities allow, and the start-up line that
+// reports them; the capabilities are given, no driver is asked.
+#include "render/Capabilities.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Everything the effects use, as Mesa offers it.
+TDriverCapabilities FullDriver() {
+    TDriverCapabilities caps;
+    caps.GLVersion = 45;
+    caps.GLSLVersion = 450;
+    caps.StencilBits = 8;
+    caps.TextureUnits = 8;
+    caps.StencilWrap = caps.CubeMaps = caps.Texture3D = true;
+    caps.ShaderObjects = caps.VertexShader = caps.FragmentShader = true;
+    caps.FramebufferObjects = caps.LODBias = true;
+    return caps;
+}
+
+TEST(Capabilities, EachLackSwitchesOffOnlyTheEffectThatNeedsIt) {
+    struct TCase {
+        const char* Name;
+        void (*Take)(TDriverCapabilities&);
+        const char* Shadows;
+        const char* Reflections;
+        const char* Shaders;
+    };
+    const TCase cases[] = {
+        {"nothing missing", [](TDriverCapabilities&) {}, "", "", ""},
+        {"no stencil", [](TDriverCapabilities& c) { c.StencilBits = 0; },
+         "0 stencil bits, not 8", "", ""},
+        {"4 stencil bits", [](TDriverCapabilities& c) { c.StencilBits = 4; },
+         "4 stencil bits, not 8", "", ""},
+        {"no stencil wrap", [](TDriverCapabilities& c) { c.StencilWrap = false; },
+         "no stencil wrap", "", ""},
+        {"no cube maps", [](TDriverCapabilities& c) { c.CubeMaps = false; }, "", "no cube maps",
+         "no cube maps"},
+        {"no 3D textures", [](TDriverCapabilities& c) { c.Texture3D = false; }, "", "",
+         "no 3D textures"},
+        {"two texture units", [](TDriverCapabilities& c) { c.TextureUnits = 2; }, "", "",
+         "2 texture units, not 3"},
+        {"no fragment programs", [](TDriverCapabilities& c) { c.FragmentShader = false; }, "",
+         "", "no GL_ARB_fragment_shader"},
+        {"GLSL 1.00 only", [](TDriverCapabilities& c) { c.GLSLVersion = 100; }, "", "",
+         "no GLSL 1.10"},
+        {"no shader objects",
+         [](TDriverCapabilities& c) {
+             c.ShaderObjects = c.VertexShader = c.FragmentShader = false;
+             c.GLSLVersion = 0;
+         },
+         "", "",
+         "no GL_ARB_shader_objects, no GL_ARB_vertex_shader, no GL_ARB_fragment_shader"},
+        {"no framebuffer objects (the back buffer serves)",
+         [](TDriverCapabilities& c) { c.FramebufferObjects = false; }, "", "", ""},
+    };
+    for (const TCase& c : cases) {
+        TDriverCapabilities caps = FullDriver();
+        c.Take(caps);
+        EXPECT_EQ(ShadowsMissing(caps), c.Shadows) << c.Name;
+        EXPECT_EQ(ReflectionsMissing(caps), c.Reflections) << c.Name;
+        EXPECT_EQ(ShadersMissing(caps), c.Shaders) << c.Name;
+    }
+}
+
+TEST(Capabilities, StartupLineNamesEachEffectAndWhyItIsOff) {
+    EXPECT_EQ(EffectsLine({true, ""}, {true, ""}, {true, ""}),
+              "effects: shadows on, reflections on, GLSL on");
+    // Off by choice says so, whatever the driver lacks; off for want of the
+    // driver gives the reason.
+    EXPECT_EQ(EffectsLine({false, "no stencil wrap"}, {true, "no cube maps"},
+                          {true, "no GL_ARB_fragment_shader"}),
+              "effects: shadows off (switched off), reflections off (no cube maps), "
+              "GLSL off (no GL_ARB_fragment_shader)");
+}
+
+} // namespace

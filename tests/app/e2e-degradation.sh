@@ -58,10 +58,17 @@ run_case "no GL_ARB_fragment_shader" "$PENDIX" \
   'shadows on, reflections on, GLSL off \(no GL_ARB_fragment_shader\)' \
   MESA_EXTENSION_OVERRIDE=-GL_ARB_fragment_shader
 run_case "OpenGL 1.3" "$PENDIX" "$ALL_ON" MESA_GL_VERSION_OVERRIDE=1.3
-run_case "no framebuffer objects" "$PENDIX" "$ALL_ON" \
+# Without the ARB extension (and so OpenGL 2.1) the program draws the mirror
+# and the cube-map faces in the back buffer; the EXT names remain. Hiding
+# those too is what once ended the program in an unresolved entry point.
+run_case "no GL_ARB_framebuffer_object" "$PENDIX" "$ALL_ON" \
   MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object
-# Mesa cannot hide stencil wrap alone: asking to drops more names with it
-# (GLSL's among them), which the line must then report too.
+# Mesa cannot hide some names alone (stencil wrap, the EXT framebuffer
+# objects): asking to drops more with them, GLSL's among them, which the line
+# must then report too.
+run_case "no framebuffer objects at all" "$PENDIX" \
+  'shadows on, reflections on, GLSL off \(no [^)]*\)' \
+  "MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object"
 run_case "OpenGL 1.3 without stencil wrap" "$PENDIX" \
   'shadows off \(no stencil wrap\), reflections on, GLSL off \(no [^)]*\)' \
   MESA_GL_VERSION_OVERRIDE=1.3 MESA_EXTENSION_OVERRIDE=-GL_EXT_stencil_wrap

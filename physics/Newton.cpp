@@ -540,6 +540,24 @@ void NewtonBodyGetOmega(const NewtonBody* body, TVector3f& omega) {
     omega = FromBt(B(body, "NewtonBodyGetOmega").Rigid->getAngularVelocity());
 }
 
+void NewtonBodySetVelocity(const NewtonBody* body, const TVector3f& velocity) {
+    NewtonBody& b = B(body, "NewtonBodySetVelocity");
+    NeedFinite(velocity, "NewtonBodySetVelocity", "velocity");
+    if (b.Mass <= 0)
+        return;
+    b.Rigid->setLinearVelocity(ToBt(velocity));
+    b.Rigid->activate(true);
+}
+
+void NewtonBodySetOmega(const NewtonBody* body, const TVector3f& omega) {
+    NewtonBody& b = B(body, "NewtonBodySetOmega");
+    NeedFinite(omega, "NewtonBodySetOmega", "omega");
+    if (b.Mass <= 0)
+        return;
+    b.Rigid->setAngularVelocity(ToBt(omega));
+    b.Rigid->activate(true);
+}
+
 namespace {
 NewtonBody& ForceTarget(const NewtonBody* body, const TVector3f& v, const char* call) {
     NewtonBody& b = B(body, call);

@@ -6,6 +6,7 @@
 #include "app/Pendix_MainForm.h"
 
 #include "app/Pendix_Configuration.h"
+#include "app/ToyControls.h"
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
 #include "platform/Clock.h"
@@ -386,6 +387,7 @@ void TForm1::FormDestroy() {
     BallModel.reset();
     ChassisModel.reset();
     RopeModel.reset();
+    ToyFormDestroy();
     if (RenderingContext) {
         DeactivateRenderingContext(DeviceContext);
         DeleteRenderingContext(RenderingContext);
@@ -428,6 +430,7 @@ void TForm1::FormKeyPress(char key) {
         ToggleSoundMute();
         break;
     default:
+        ToyKeyPress(key); // lifts and the physics panel
         break;
     }
 }
@@ -563,6 +566,9 @@ bool TForm1::DrawFrame() {
     });
     // 7. The logo.
     TimedPass("overlay", [&] { DrawOverlay(*TextureManager); });
+    if (ToyPanelOpen()) {
+        TimedPass("panel", DrawToyPanel);
+    }
     return true;
 }
 
@@ -580,6 +586,7 @@ void TForm1::ApplicationEvents1Idle() {
     if (AdvanceFrameClocks(dt)) {
         ShowMouseCursor(false);
     }
+    ToyAfterFrame(dt);
 }
 
 void TForm1::Timer1Timer() {

@@ -540,22 +540,25 @@ void NewtonBodyGetOmega(const NewtonBody* body, TVector3f& omega) {
     omega = FromBt(B(body, "NewtonBodyGetOmega").Rigid->getAngularVelocity());
 }
 
-void NewtonBodySetVelocity(const NewtonBody* body, const TVector3f& velocity) {
-    NewtonBody& b = B(body, "NewtonBodySetVelocity");
-    NeedFinite(velocity, "NewtonBodySetVelocity", "velocity");
+namespace {
+// Sets a velocity of a body with mass (linear or angular, by the setter) and wakes it.
+void SetMotion(const NewtonBody* body, const TVector3f& value, const char* call,
+               void (btRigidBody::*set)(const btVector3&)) {
+    NewtonBody& b = B(body, call);
+    NeedFinite(value, call, "vector");
     if (b.Mass <= 0)
         return;
-    b.Rigid->setLinearVelocity(ToBt(velocity));
+    (b.Rigid.get()->*set)(ToBt(value));
     b.Rigid->activate(true);
+}
+} // namespace
+
+void NewtonBodySetVelocity(const NewtonBody* body, const TVector3f& velocity) {
+    SetMotion(body, velocity, "NewtonBodySetVelocity", &btRigidBody::setLinearVelocity);
 }
 
 void NewtonBodySetOmega(const NewtonBody* body, const TVector3f& omega) {
-    NewtonBody& b = B(body, "NewtonBodySetOmega");
-    NeedFinite(omega, "NewtonBodySetOmega", "omega");
-    if (b.Mass <= 0)
-        return;
-    b.Rigid->setAngularVelocity(ToBt(omega));
-    b.Rigid->activate(true);
+    SetMotion(body, omega, "NewtonBodySetOmega", &btRigidBody::setAngularVelocity);
 }
 
 namespace {

@@ -10,21 +10,20 @@ namespace {
 struct TSnapshot {
     std::vector<TGLStateValue> Values;
 
-    void Ints(const std::string& name, GLenum query, int count) {
-        GLint v[16] = {};
-        glGetIntegerv(query, v);
+    template <typename TValue, typename TGet>
+    void Add(const std::string& name, GLenum query, int count, TGet get) {
+        TValue v[16] = {};
+        get(query, v);
         for (int i = 0; i < count; ++i) {
             Values.push_back(
                 {count > 1 ? name + "[" + std::to_string(i) + "]" : name, double(v[i])});
         }
     }
+    void Ints(const std::string& name, GLenum query, int count) {
+        Add<GLint>(name, query, count, [](GLenum q, GLint* v) { glGetIntegerv(q, v); });
+    }
     void Floats(const std::string& name, GLenum query, int count) {
-        GLfloat v[16] = {};
-        glGetFloatv(query, v);
-        for (int i = 0; i < count; ++i) {
-            Values.push_back(
-                {count > 1 ? name + "[" + std::to_string(i) + "]" : name, double(v[i])});
-        }
+        Add<GLfloat>(name, query, count, [](GLenum q, GLfloat* v) { glGetFloatv(q, v); });
     }
     void Enabled(const std::string& name, GLenum state) {
         Values.push_back({name + " enabled", double(glIsEnabled(state))});

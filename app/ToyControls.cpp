@@ -6,6 +6,7 @@
 #include "app/PhysicsPanel.h"
 #include "physics/Grabbing.h"
 #include "physics/Lift.h"
+#include "sound/CradleSound.h"
 
 namespace {
 
@@ -16,6 +17,16 @@ double Clock = 0; // seconds of frames since the window was created
 
 TPanelActions PanelActions() {
     return {LiftByUser, RestByUser};
+}
+
+// Lifts (or, for 0, rests) the balls; the sound is told the poses jumped.
+void PoseCradle(int count) {
+    if (count > 0) {
+        LiftBalls(Cradle, count);
+    } else {
+        RestCradle(Cradle);
+    }
+    ForgetSoundHistory();
 }
 
 } // namespace
@@ -54,7 +65,7 @@ void ToyAfterFrame(float dt) {
     }
     if (Demo && Cradle.World) {
         if (const int count = Cycle.Advance(dt, GrabbedBody != nullptr)) {
-            LiftBalls(Cradle, count);
+            PoseCradle(count);
             ++Lifts;
         }
     }
@@ -71,12 +82,14 @@ void ToyFormDestroy() {
 }
 
 void LiftByUser(int count) {
-    LiftBalls(Cradle, count);
-    Cycle.Restart();
+    if (count > 0) { // 0 would be a rest, which has its own call
+        PoseCradle(count);
+        Cycle.Restart();
+    }
 }
 
 void RestByUser() {
-    RestCradle(Cradle);
+    PoseCradle(0);
     Cycle.Restart();
 }
 

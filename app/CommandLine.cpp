@@ -32,8 +32,12 @@ TParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostr
                  "Start without dynamic reflections on the balls");
     app.add_flag("--no-glsl", o.NoGLSL, "Do not use GLSL shaders");
     app.add_flag("--no-sound", o.NoSound, "Do not play the click of the balls");
-    app.footer("Keys in the main window: s shadows, c reflections, g shaders, a circling light,\n"
-               "d shadow volumes, r turn the view, m mute, Esc quit. See pendix(6).");
+    app.add_flag("--demo", o.Demo,
+                 "Demonstrate by itself: lift 1, 2, 3, 4, 1, ... balls every 8 seconds");
+    app.footer("Keys in the main window: 1 to 4 lift that many balls, p physics panel,\n"
+               "s shadows, c reflections, g shaders, a circling light, d shadow volumes,\n"
+               "r turn the view, m mute, Esc quit. The dialog's switches are remembered\n"
+               "in $XDG_CONFIG_HOME/pendix/pendix.conf. See pendix(6).");
     app.failure_message([](const CLI::App* self, const CLI::Error& e) {
         return std::string("pendix: ") + e.what() + "\n" + self->help();
     });

@@ -16,6 +16,7 @@ struct TCommandLine {
     bool NoReflections = false; // --no-reflections: reflections unticked
     bool NoGLSL = false;        // --no-glsl: shaders unticked
     bool NoSound = false;       // --no-sound: no audio device is opened
+    bool Demo = false;          // --demo: lifts 1, 2, 3, 4, 1, ... balls every 8 s
 };
 
 // Either the options to run with, or the status to exit with at once: 0 after

@@ -4,6 +4,8 @@
 #include "app/CommandLine.h"
 #include "app/Pendix_Configuration.h"
 #include "app/Pendix_MainForm.h"
+#include "app/Settings.h"
+#include "app/ToyControls.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
 #include "sound/CradleSound.h"
@@ -44,8 +46,14 @@ int RunPendix(const TCommandLine& options) {
     SetWorkingFolderToData();
     auto dialog = std::make_unique<TConfigForm>();
     ConfigForm = dialog.get();
+    const TRecalledSwitches recalled = RecallSwitches(*dialog, std::cerr);
     ApplyCommandLine(options, *dialog);
-    if (options.SkipDialog || dialog->ShowModal() == ModalResultStart) {
+    SetDemoMode(options.Demo);
+    const bool started = options.SkipDialog || dialog->ShowModal() == ModalResultStart;
+    if (started && !options.SkipDialog) {
+        RememberSwitches(*dialog, recalled, options, std::cerr);
+    }
+    if (started) {
         const TSoundSession sound(!options.NoSound);
         TForm1 form;
         form.Show();

@@ -6,6 +6,7 @@
 #include "app/Pendix_MainForm.h"
 
 #include "app/Pendix_Configuration.h"
+#include "app/ToyControls.h"
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
 #include "platform/Clock.h"
@@ -457,6 +458,7 @@ void TForm1::FormDestroy() {
     BallModel.reset();
     ChassisModel.reset();
     RopeModel.reset();
+    ToyFormDestroy();
     if (RenderingContext) {
         DeactivateRenderingContext(DeviceContext);
         DeleteRenderingContext(RenderingContext);
@@ -499,6 +501,7 @@ void TForm1::FormKeyPress(char key) {
         ToggleSoundMute();
         break;
     default:
+        ToyKeyPress(key); // lifts and the physics panel
         break;
     }
 }
@@ -637,6 +640,9 @@ bool TForm1::DrawFrame() {
     });
     // 7. The logo.
     TimedPass("overlay", [&] { DrawOverlay(*TextureManager); });
+    if (ToyPanelOpen()) {
+        TimedPass("panel", DrawToyPanel);
+    }
     return true;
 }
 
@@ -656,6 +662,7 @@ void TForm1::ApplicationEvents1Idle() {
         ShowMouseCursor(false);
     }
     LastFrameDrawn = drawn;
+    ToyAfterFrame(dt);
 }
 
 void TForm1::Timer1Timer() {

@@ -8,6 +8,7 @@
 
 #include "app/Pendix_Configuration.h"
 #include "app/Pendix_MainForm.h"
+#include "app/ToyControls.h"
 #include "platform/Clock.h"
 
 #include <epoxy/gl.h>
@@ -91,6 +92,10 @@ TRunFigures RunConfiguration(const TFrameBenchOptions& options) {
     form.RunOnce();
     glFinish();
     figures.StartupMilliseconds = MillisecondsSince(creationStart);
+    if (options.Panel) {
+        form.FormKeyPress('p');
+        form.FormKeyPress('2');
+    }
     GetClientSize(form.Handle(), figures.Width, figures.Height);
 
     const uint64_t start = QueryPerformanceCounter();
@@ -122,14 +127,33 @@ std::string Json(const TRunFigures& f) {
         << ", \"shadows\": " << flag(f.Switches.Shadows)
         << ", \"reflections\": " << flag(f.Switches.Reflections)
         << ", \"glsl\": " << flag(f.Switches.GLSL) << ", \"sound\": " << flag(f.Switches.Sound)
-        << "}, \"width\": " << f.Width << ", \"height\": " << f.Height
-        << ", \"frames\": " << f.Frames << ", \"seconds\": " << f.Seconds
+        << ", \"panel\": " << flag(f.Switches.Panel) << "}, \"width\": " << f.Width
+        << ", \"height\": " << f.Height << ", \"frames\": " << f.Frames
+        << ", \"seconds\": " << f.Seconds
         << ", \"fps\": " << (f.Seconds > 0 ? f.Frames / f.Seconds : 0)
         << ", \"ms_per_frame\": " << f.MillisecondsPerFrame()
         << ", \"startup_ms\": " << f.StartupMilliseconds
         << ", \"rss_mb\": " << f.PeakResidentMegabytes
         << ", \"passes_ms\": " << PassesJson(f.PassMilliseconds) << "}";
     return out.str();
+}
+
+// All effects off without the panel, then the chosen switches with it: the
+// panel's pass against the plain frame of the same run.
+int RunPanelBench(const TFrameBenchOptions& options) {
+    TFrameBenchOptions off = options;
+    off.Shadows = off.Reflections = off.GLSL = off.Panel = false;
+    off.Screenshot = "";
+    const TRunFigures offFigures = RunConfiguration(off);
+    const TRunFigures panelFigures = RunConfiguration(options);
+    const auto pass = panelFigures.PassMilliseconds.find("panel");
+    const double panel = pass == panelFigures.PassMilliseconds.end() ? 0 : pass->second;
+    const double frame = offFigures.MillisecondsPerFrame();
+    std::printf("{\"all_off\": %s,\n \"with_panel\": %s,\n \"panel_ms\": %.4f, "
+                "\"all_off_frame_ms\": %.4f, \"panel_share_of_all_off_frame\": %.4f}\n",
+                Json(offFigures).c_str(), Json(panelFigures).c_str(), panel, frame,
+                frame > 0 ? panel / frame : 0);
+    return 0;
 }
 
 } // namespace
@@ -179,6 +203,9 @@ void SetBenchSwitches(TConfigForm& dialog, const TFrameBenchOptions& options) {
 }
 
 int RunFrameBench(const TFrameBenchOptions& options) {
+    if (options.Panel) {
+        return RunPanelBench(options);
+    }
     if (!options.Compare) {
         std::printf("%s\n", Json(RunConfiguration(options)).c_str());
         return 0;

@@ -18,6 +18,10 @@ struct TFrameBenchOptions {
     bool Compare = false; // all switches off, then all on, in the same process
     std::string Screenshot;
     int SoakSeconds = 0; // above 0: the soak run instead of the frame figures
+    // The physics panel open (two balls lifted at the start, so its plot has
+    // curves); the frame run then also runs all effects off without it.
+    bool Panel = false;
+    bool Demo = false; // the demo cycle lifts the balls (the soak's hand then rests)
 };
 
 class TConfigForm;

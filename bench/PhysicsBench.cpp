@@ -9,6 +9,7 @@
 #include "physics/BuiltInModels.h"
 #include "physics/Cradle.h"
 #include "physics/Grabbing.h"
+#include "physics/Lift.h"
 #include "physics/BodyState.h"
 #include "physics/Newton.h"
 #include "physics/glPrimitives.h"
@@ -191,6 +192,7 @@ struct TImpact {
     float VIn = 0, T = 0, S = 0, R = 0;
     float TimeOfContact = -1;
     float FirstSpeeds[5] = {}; // v_x of largest size per ball, up to the end of the window
+    float LateSpeeds[5] = {};  // largest speed per ball from 0.1 s after the contact, / VIn
 };
 
 // Runs until the first impact of `striker` on its neighbour `struck`, then
@@ -226,6 +228,7 @@ TImpact MeasureImpact(TScene& scene, TMeter& meter, int striker, int struck, int
             continue;
         for (int i = 0; i < 5; ++i) {
             float v = Length(BodyVelocity(scene.BallBody(i))) / r.VIn;
+            r.LateSpeeds[i] = std::max(r.LateSpeeds[i], v);
             if (i == striker)
                 r.R = std::max(r.R, v);
             else if (i != far)
@@ -256,6 +259,17 @@ TOneBall OneBall(float spacing, TMeter& meter) {
     return r;
 }
 
+// The balls moving away on the far side of their rest places, faster than
+// half the speed that came in.
+std::vector<int> LeavingBalls(const TScene& scene, float vIn) {
+    std::vector<int> leaving;
+    for (int i = 0; i < 5; ++i)
+        if (BodyVelocity(scene.BallBody(i)).x > 0.5f * vIn &&
+            BodyPosition(scene.BallBody(i)).x > 4.0f * float(i - 2))
+            leaving.push_back(i);
+    return leaving;
+}
+
 struct TTwoBalls {
     std::vector<int> Leaving;
     float Speeds[5] = {};
@@ -275,10 +289,40 @@ TTwoBalls TwoBalls(TMeter& meter) {
         return r;
     for (int i = 0; i < 5; ++i)
         r.Speeds[i] = impact.FirstSpeeds[i] / impact.VIn;
-    for (int i = 0; i < 5; ++i)
-        if (BodyVelocity(scene.BallBody(i)).x > 0.5f * impact.VIn &&
-            BodyPosition(scene.BallBody(i)).x > 4.0f * float(i - 2))
-            r.Leaving.push_back(i);
+    r.Leaving = LeavingBalls(scene, impact.VIn);
+    return r;
+}
+
+struct TLift {
+    int Count = 0;
+    TImpact Impact;
+    std::vector<int> Leaving;
+    float S = -1; // none: every ball either was lifted or is to leave
+    float R = 0;
+};
+
+// The lift of the keys (LiftBalls) on a settled cradle: balls 0..count-1 swing
+// in together. The impact is found by ball 0, which is lifted and stops in
+// every case (the innermost lifted ball goes on through when three or more
+// are lifted). T as for one ball (ball 4 against the speed that came in); from
+// 0.1 s after the contact on, S is the largest speed of the middle balls
+// (neither lifted nor among the `count` far ones) and R that of the lifted
+// balls that should stop, both against that speed.
+TLift Lift(int count, TMeter& meter) {
+    TScene scene(4);
+    Settle(scene, meter);
+    LiftBalls(scene.Cradle, count);
+    TLift r;
+    r.Count = count;
+    r.Impact = MeasureImpact(scene, meter, 0, 1, 4, 0.3f);
+    if (r.Impact.VIn <= 0)
+        return r;
+    r.Leaving = LeavingBalls(scene, r.Impact.VIn);
+    const int firstOut = 5 - count;
+    for (int i = 0; i < firstOut; ++i) {
+        float& figure = i < count ? r.R : r.S;
+        figure = std::max(figure, r.Impact.LateSpeeds[i]);
+    }
     return r;
 }
 
@@ -310,17 +354,71 @@ TDrag Drag(TMeter& meter) {
 
 } // namespace
 
+namespace {
+
+std::string JoinIndices(const std::vector<int>& indices) {
+    std::string text;
+    for (size_t i = 0; i < indices.size(); ++i)
+        text += (i ? ", " : "") + std::to_string(indices[i]);
+    return text;
+}
+
+// --lift N (1 to 4), or 0 when not given; anything else among the physics
+// options is refused.
+int LiftOption(int argc, char** argv) {
+    int lift = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--physics")
+            continue;
+        if (arg == "--lift" && i + 1 < argc) {
+            const std::string count = argv[++i];
+            if (count.size() != 1 || count[0] < '1' || count[0] > '4')
+                throw std::invalid_argument("--lift needs a count from 1 to 4, not '" + count +
+                                            "'");
+            lift = count[0] - '0';
+            continue;
+        }
+        throw std::invalid_argument("unknown or incomplete physics option '" + arg + "'");
+    }
+    return lift;
+}
+
+int PrintLift(int count, const TModels& models) {
+    TMeter meter;
+    const TLift lift = Lift(count, meter);
+    const TImpact& impact = lift.Impact;
+    char s[32] = "null";
+    if (lift.S >= 0)
+        std::snprintf(s, sizeof s, "%.4f", lift.S);
+    std::string speeds;
+    for (int i = 0; i < 5; ++i) {
+        char one[32];
+        std::snprintf(one, sizeof one, "%s%.4f", i ? ", " : "",
+                      impact.VIn > 0 ? impact.FirstSpeeds[i] / impact.VIn : 0.0f);
+        speeds += one;
+    }
+    std::printf("{\"lift\": %d, \"leaving\": [%s], \"v_in\": %.4f, \"T\": %.4f, \"S\": %s, "
+                "\"R\": %.4f,\n \"speeds\": [%s], \"joint_drift\": %.5f, \"models\": \"%s\"}\n",
+                count, JoinIndices(lift.Leaving).c_str(), impact.VIn, impact.T, s, lift.R,
+                speeds.c_str(), meter.JointDrift, models.Source.c_str());
+    return 0;
+}
+
+} // namespace
+
 int RunPhysicsBench(int argc, char** argv) {
+    const int lift = LiftOption(argc, argv);
     TModels models = LoadModels(argc > 0 ? argv[0] : nullptr);
     Models = &models;
+    if (lift > 0)
+        return PrintLift(lift, models);
     TMeter meter;
     TOneBall one = OneBall(4, meter);
     TOneBall reference = OneBall(12, meter);
     TTwoBalls two = TwoBalls(meter);
     TDrag drag = Drag(meter);
-    std::string leaving;
-    for (size_t i = 0; i < two.Leaving.size(); ++i)
-        leaving += (i ? ", " : "") + std::to_string(two.Leaving[i]);
+    const std::string leaving = JoinIndices(two.Leaving);
     std::printf("{\"one_ball\": {\"v_in\": %.4f, \"T\": %.4f, \"S\": %.4f, \"R\": %.4f, "
                 "\"E10\": %.4f, \"E60\": %.4f, \"E60_ref\": %.4f},\n",
                 one.Impact.VIn, one.Impact.T, one.Impact.S, one.Impact.R, one.E10, one.E60,

@@ -1,7 +1,8 @@
 // pendix-bench --seconds S: the soak run. The real main window and frame loop
 // with the chosen switches (all effects on by default) for S seconds of wall
 // time after a warm-up; every 4 s a hand grabs an end ball (the two ends in
-// turn), pulls it out for 1 s and lets go. Reports resident memory after the
+// turn), pulls it out for 1 s and lets go; with --demo the demo cycle lifts
+// the balls instead, and --panel keeps the physics panel open. Reports resident memory after the
 // first frame, after the warm-up and at the end,
 // the largest joint separation, GL errors seen, whether any body's matrix
 // ever held a NaN, and each pass's median (every pass waits for its GL work
@@ -11,6 +12,7 @@
 
 #include "app/Pendix_Configuration.h"
 #include "app/Pendix_MainForm.h"
+#include "app/ToyControls.h"
 #include "physics/BodyState.h"
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
@@ -94,9 +96,13 @@ int RunSoakBench(const TFrameBenchOptions& options, double seconds) {
     TConfigForm dialog; // never shown: its boxes carry the switches
     SetBenchSwitches(dialog, options);
     ConfigForm = &dialog;
+    SetDemoMode(options.Demo);
     TForm1 form(options.Width, options.Height);
     const std::vector<TJointPivot> pivots = RecordCradleJoints(Cradle);
     form.Show();
+    if (options.Panel) {
+        form.FormKeyPress('p');
+    }
     form.RunOnce();
     glFinish();
     const double rssFirstFrame = ResidentMegabytes();
@@ -115,18 +121,22 @@ int RunSoakBench(const TFrameBenchOptions& options, double seconds) {
         nan = nan || AnyBodyMatrixHoldsNaN();
         elapsed = double(QueryPerformanceCounter() - start) / double(QueryPerformanceFrequency());
         const int cycle = int(elapsed / CycleSeconds);
-        releases += MoveHand(elapsed - cycle * CycleSeconds, cycle);
+        if (!options.Demo) {
+            releases += MoveHand(elapsed - cycle * CycleSeconds, cycle);
+        }
         if (rssStart == 0 && elapsed >= WarmUpSeconds) {
             rssStart = ResidentMegabytes();
         }
     }
     ConfigForm = nullptr;
+    SetDemoMode(false);
     std::printf("{\"seconds\": %.1f, \"warm_up_seconds\": %.1f, \"frames\": %ld, "
-                "\"releases\": %d, \"rss_mb_first_frame\": %.2f, \"rss_mb_start\": %.2f, "
+                "\"releases\": %d, \"demo_lifts\": %d, \"panel\": %s, "
+                "\"rss_mb_first_frame\": %.2f, \"rss_mb_start\": %.2f, "
                 "\"rss_mb_end\": %.2f, \"largest_joint_separation\": %.5f, \"gl_errors\": %ld, "
                 "\"nan\": %s, \"passes_ms\": %s}\n",
-                elapsed - WarmUpSeconds, WarmUpSeconds, frames, releases, rssFirstFrame, rssStart,
-                ResidentMegabytes(), separation, glErrors, nan ? "true" : "false",
-                PassesJson(passes.Medians()).c_str());
+                elapsed - WarmUpSeconds, WarmUpSeconds, frames, releases, DemoLifts(),
+                options.Panel ? "true" : "false", rssFirstFrame, rssStart, ResidentMegabytes(),
+                separation, glErrors, nan ? "true" : "false", PassesJson(passes.Medians()).c_str());
     return 0;
 }

@@ -25,14 +25,19 @@ const char* const Usage =
     "usage: pendix-bench [--frames N | --seconds S] [--width W] [--height H]\n"
     "                    [--[no-]fullscreen] [--[no-]shadows]\n"
     "                    [--[no-]reflections] [--[no-]glsl] [--[no-]sound] [--compare]\n"
-    "                    [--screenshot FILE.png]\n"
-    "       pendix-bench --physics [physics options]\n"
+    "                    [--screenshot FILE.png] [--panel] [--demo]\n"
+    "       pendix-bench --physics [--lift N]\n"
     "Defaults: 300 frames, windowed 800 x 600, shadows, reflections and GLSL on, sound off\n"
     "(with --sound the clicks go to the audio output, or to SDL_AUDIODRIVER's).\n"
     "Runs under X or with SDL_VIDEODRIVER=offscreen (no X server needed).\n"
     "--compare runs all effects off, then all on, and prints the frame cost ratio.\n"
+    "--panel keeps the physics panel open (two balls lifted at the start) and runs\n"
+    "all effects off without it first: its pass against that frame.\n"
     "--seconds S runs the soak instead: S seconds of frames, an end ball released\n"
-    "every 4 s; prints memory at start and end, joint separation, GL errors, NaN.\n";
+    "every 4 s (with --demo the demo cycle lifts the balls instead; --panel opens\n"
+    "the panel); prints memory at start and end, joint separation, GL errors, NaN.\n"
+    "--physics runs the cradle scenarios headless; with --lift N (1 to 4) only the\n"
+    "lift of N balls, as the keys 1 to 4 do it: which balls leave, T, S and R.\n";
 
 // Nothing may block on a click in a benchmark: errors go to stderr only.
 void MessageToStderr(const std::string& caption, const std::string& text) {
@@ -78,6 +83,10 @@ TFrameBenchOptions ParseOptions(int argc, char** argv) {
             options.SoakSeconds = ParseWholeNumber(arg, argv[++i], 1000000);
         } else if (arg == "--compare") {
             options.Compare = true;
+        } else if (arg == "--panel") {
+            options.Panel = true;
+        } else if (arg == "--demo") {
+            options.Demo = true;
         } else if (!ParseSwitch(arg, "fullscreen", options.FullScreen) &&
                    !ParseSwitch(arg, "shadows", options.Shadows) &&
                    !ParseSwitch(arg, "reflections", options.Reflections) &&

@@ -103,6 +103,13 @@ void CreateCradleElement(TCradle& Cradle, const TVector3f& P) {
                             HingeStiffness);
     NewtonConstraintCreateUpVector(world, Vector3f(0, 1, 0), ball);
 
+    TElementRest rest;
+    rest.Pivot = P;
+    NewtonBodyGetMatrix(ball, rest.Ball);
+    NewtonBodyGetMatrix(rope1.Body, rest.FrontRope);
+    NewtonBodyGetMatrix(rope2.Body, rest.BackRope);
+    Cradle.Rest.push_back(rest);
+
     NewtonReleaseCollision(world, sphere);
 }
 

@@ -34,6 +34,14 @@ class TPendixRope {
     TPendixRope(NewtonWorld* World, const TVector3f& Position, const TAll3dsMesh& Mesh);
 };
 
+// One element as built, hanging at rest: the point its ball swings about (its
+// top centre; the swing axis runs through both rope tops, parallel to z) and
+// the matrices of its ball and its two ropes.
+struct TElementRest {
+    TVector3f Pivot{};
+    TMatrix4f Ball{}, FrontRope{}, BackRope{};
+};
+
 // What the cradle is built into; the main window owns one.
 struct TCradle {
     NewtonWorld* World = nullptr;
@@ -42,6 +50,7 @@ struct TCradle {
     TNewtonPrimitiveManager* PrimitiveManager = nullptr;
     std::vector<std::unique_ptr<TPendixBall>> Balls; // creation order
     std::vector<std::unique_ptr<TPendixRope>> Ropes; // per element: z = +3, then z = -3
+    std::vector<TElementRest> Rest;                  // per element, creation order
 };
 
 // Builds one element whose rope tops are at P + (0, 0, +-3); the ball hangs 12

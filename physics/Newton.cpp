@@ -541,6 +541,27 @@ void NewtonBodyGetOmega(const NewtonBody* body, TVector3f& omega) {
 }
 
 namespace {
+// Sets a velocity of a body with mass (linear or angular, by the setter) and wakes it.
+void SetMotion(const NewtonBody* body, const TVector3f& value, const char* call,
+               void (btRigidBody::*set)(const btVector3&)) {
+    NewtonBody& b = B(body, call);
+    NeedFinite(value, call, "vector");
+    if (b.Mass <= 0)
+        return;
+    (b.Rigid.get()->*set)(ToBt(value));
+    b.Rigid->activate(true);
+}
+} // namespace
+
+void NewtonBodySetVelocity(const NewtonBody* body, const TVector3f& velocity) {
+    SetMotion(body, velocity, "NewtonBodySetVelocity", &btRigidBody::setLinearVelocity);
+}
+
+void NewtonBodySetOmega(const NewtonBody* body, const TVector3f& omega) {
+    SetMotion(body, omega, "NewtonBodySetOmega", &btRigidBody::setAngularVelocity);
+}
+
+namespace {
 NewtonBody& ForceTarget(const NewtonBody* body, const TVector3f& v, const char* call) {
     NewtonBody& b = B(body, call);
     if (!b.World->InForceCallback)

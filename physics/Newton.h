@@ -81,6 +81,10 @@ void NewtonBodySetAutoFreeze(const NewtonBody* body, int state);
 void NewtonWorldUnfreezeBody(const NewtonWorld* world, const NewtonBody* body);
 void NewtonBodyGetVelocity(const NewtonBody* body, TVector3f& velocity);
 void NewtonBodyGetOmega(const NewtonBody* body, TVector3f& omega);
+// Set the linear and angular velocity outright (posing the cradle by hand); a
+// body with mass is woken. Static bodies keep zero velocity.
+void NewtonBodySetVelocity(const NewtonBody* body, const TVector3f& velocity);
+void NewtonBodySetOmega(const NewtonBody* body, const TVector3f& omega);
 void NewtonBodySetForce(const NewtonBody* body, const TVector3f& force);
 void NewtonBodyAddForce(const NewtonBody* body, const TVector3f& force);
 void NewtonBodyAddTorque(const NewtonBody* body, const TVector3f& torque);

@@ -7,30 +7,6 @@
 #include <backends/imgui_impl_opengl2.h>
 #include <backends/imgui_impl_sdl.h>
 
-#include <filesystem>
-
-namespace {
-
-const char* const FontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* const CondensedFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf";
-
-// Condensed when asked for and installed, else the normal face, else ImGui's
-// own font. ImGui asserts (aborts) on a missing font file, so look first.
-ImFont* AddDialogFont(const TDialogFont& font) {
-    ImGuiIO& io = ImGui::GetIO();
-    std::error_code error;
-    for (const char* file : {font.Condensed ? CondensedFontFile : FontFile, FontFile}) {
-        if (std::filesystem::is_regular_file(file, error)) {
-            return io.Fonts->AddFontFromFileTTF(file, font.PixelSize);
-        }
-    }
-    ImFontConfig config;
-    config.SizePixels = font.PixelSize;
-    return io.Fonts->AddFontDefault(&config);
-}
-
-} // namespace
-
 TDialogWindow::TDialogWindow(const std::string& caption, int clientWidth, int clientHeight,
                              const std::vector<TDialogFont>& fonts) {
     TWindowParams params;
@@ -53,7 +29,7 @@ TDialogWindow::TDialogWindow(const std::string& caption, int clientWidth, int cl
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr; // the dialog keeps no state on disk
     for (const TDialogFont& font : fonts) {
-        Fonts.push_back(AddDialogFont(font));
+        Fonts.push_back(AddImGuiFont(font));
     }
     ImGui_ImplSDL2_InitForOpenGL(Window, Context);
     ImGui_ImplOpenGL2_Init();

@@ -5,17 +5,12 @@
 #pragma once
 
 #include "platform/Events.h"
+#include "platform/ImGuiFonts.h"
 
 #include <string>
 #include <vector>
 
 struct ImFont;
-
-// A font of the dialog: DejaVu Sans (condensed or normal) at a pixel size.
-struct TDialogFont {
-    float PixelSize = 13.0f;
-    bool Condensed = false;
-};
 
 class TDialogWindow {
   public:

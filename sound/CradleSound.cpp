@@ -55,6 +55,10 @@ void SoundAfterPhysicsStep(const TCradle& cradle, float heardSeconds) {
             SynthesizeClick(impact->Speed, PanForRowPosition(impact->X), AudioOutputSampleRate()));
 }
 
+void ForgetSoundHistory() {
+    Finder = TImpactFinder{};
+}
+
 void ToggleSoundMute() {
     Muted = !Muted;
     if (Muted)

@@ -20,6 +20,10 @@ void StopSound();
 // Does nothing unless sound was started.
 void SoundAfterPhysicsStep(const TCradle& cradle, float heardSeconds);
 
+// The balls were put somewhere by hand (lifted or stopped): the impact finder
+// starts afresh, so the jump of their poses is never heard as an impact.
+void ForgetSoundHistory();
+
 // The 'm' key: mutes (dropping what is still queued) or unmutes. Impacts are
 // still followed while muted, so unmuting never replays an old one.
 void ToggleSoundMute();

@@ -30,7 +30,8 @@ TRun Parse(std::vector<const char*> arguments) {
 
 bool Same(const TCommandLine& a, const TCommandLine& b) {
     return a.SkipDialog == b.SkipDialog && a.Windowed == b.Windowed && a.NoShadows == b.NoShadows &&
-           a.NoReflections == b.NoReflections && a.NoGLSL == b.NoGLSL && a.NoSound == b.NoSound;
+           a.NoReflections == b.NoReflections && a.NoGLSL == b.NoGLSL && a.NoSound == b.NoSound &&
+           a.Demo == b.Demo;
 }
 
 TEST(CommandLineTest, EachOptionReachesItsSwitch) {
@@ -45,6 +46,7 @@ TEST(CommandLineTest, EachOptionReachesItsSwitch) {
         {{"--no-reflections"}, {.NoReflections = true}},
         {{"--no-glsl"}, {.NoGLSL = true}},
         {{"--no-sound"}, {.NoSound = true}},
+        {{"--demo"}, {.Demo = true}},
         {{"--no-sound", "--skip-dialog", "--no-glsl"},
          {.SkipDialog = true, .NoGLSL = true, .NoSound = true}},
     };
@@ -62,8 +64,9 @@ TEST(CommandLineTest, HelpAndVersionPrintOnStdoutAndExitZero) {
         const TRun run = Parse({help});
         EXPECT_EQ(run.Parsed.ExitStatus, 0) << help;
         EXPECT_NE(run.Out.find("Usage: pendix [OPTIONS]"), std::string::npos) << run.Out;
-        for (const char* option : {"--skip-dialog", "--windowed", "--no-shadows",
-                                   "--no-reflections", "--no-glsl", "--no-sound", "--version"})
+        for (const char* option :
+             {"--skip-dialog", "--windowed", "--no-shadows", "--no-reflections", "--no-glsl",
+              "--no-sound", "--demo", "--version"})
             EXPECT_NE(run.Out.find(option), std::string::npos) << option;
         EXPECT_EQ(run.Err, "");
     }

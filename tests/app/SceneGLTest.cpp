@@ -18,32 +18,6 @@
 
 namespace {
 
-struct TPixels {
-    int Width = 0, Height = 0;
-    std::vector<uint8_t> Rgb; // bottom row first
-
-    const uint8_t* At(int x, int y) const {
-        return &Rgb[(std::size_t(y) * std::size_t(Width) + std::size_t(x)) * 3];
-    }
-    int Difference(const TPixels& other, int x, int y) const {
-        const uint8_t* a = At(x, y);
-        const uint8_t* b = other.At(x, y);
-        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-    }
-};
-
-TPixels ReadBackBuffer(int width, int height) {
-    TPixels p;
-    p.Width = width;
-    p.Height = height;
-    p.Rgb.resize(std::size_t(width) * std::size_t(height) * 3);
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, p.Rgb.data());
-    return p;
-}
-
 TPixels ReadMirrorTexture() {
     TPixels p;
     p.Width = p.Height = MirrorTarget.Size;

@@ -46,6 +46,27 @@ expect_png "$tmp/small.png" 320 240
 expect_fields "$(cat "$tmp/soak.json")" '"releases": ' '"rss_mb_start": ' '"rss_mb_end": ' \
   '"largest_joint_separation": ' '"gl_errors": 0' '"nan": false'
 
+"$1" --frames 5 --panel --no-shadows --no-reflections --no-glsl >"$tmp/panel.json"
+expect_fields "$(cat "$tmp/panel.json")" '"all_off": {' '"with_panel": {' '"panel": true' \
+  '"panel_ms": ' '"all_off_frame_ms": ' '"panel_share_of_all_off_frame": '
+grep -Eq '"passes_ms": \{[^}]*"panel": [0-9]' "$tmp/panel.json" ||
+  { echo "FAIL: no panel pass in: $(cat "$tmp/panel.json")" >&2; exit 1; }
+
+"$1" --seconds 3 --demo --panel --no-glsl >"$tmp/demo.json"
+# 8 s of warm-up and 3 s: the lifts at the start and after 8 s.
+expect_fields "$(cat "$tmp/demo.json")" '"demo_lifts": 2' '"panel": true' '"gl_errors": 0' \
+  '"nan": false'
+
+for n in 1 2 3 4; do
+  leaving=$(seq -s ', ' $((5 - n)) 4)
+  "$1" --physics --lift "$n" >"$tmp/lift.json"
+  expect_fields "$(cat "$tmp/lift.json")" "\"lift\": $n," "\"leaving\": [$leaving]"
+done
+if "$1" --physics --lift 5 >/dev/null 2>"$tmp/err"; then
+  echo "FAIL: '--lift 5' accepted" >&2; exit 1
+fi
+grep -q -- "--lift" "$tmp/err" || { echo "FAIL: no message for '--lift 5'" >&2; exit 1; }
+
 mkdir -p "$2"
 for view in all-on:"" no-shadows:--no-shadows no-reflections:--no-reflections no-glsl:--no-glsl; do
   # shellcheck disable=SC2086

@@ -3,6 +3,9 @@
 set -euo pipefail
 
 E2E_TMP=$(mktemp -d)
+# The program remembers its dialog's switches: each test starts from its own
+# empty settings folder, never the user's.
+export XDG_CONFIG_HOME="$E2E_TMP/config"
 XVFB_PID=""
 APP_PID=""
 

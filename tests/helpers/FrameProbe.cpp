@@ -22,3 +22,15 @@ void BackBufferPixel(int x, int y, std::uint8_t rgb[3]) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
 }
+
+TPixels ReadBackBuffer(int width, int height) {
+    TPixels p;
+    p.Width = width;
+    p.Height = height;
+    p.Rgb.resize(std::size_t(width) * std::size_t(height) * 3);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, p.Rgb.data());
+    return p;
+}

@@ -26,7 +26,7 @@ MANWIDTH=80 man --warnings -l "$share/man/man6/pendix.6" >"$E2E_TMP/man.txt" 2>"
   fail "man -l failed: $(cat "$E2E_TMP/man.err")"
 [ ! -s "$E2E_TMP/man.err" ] || fail "the manual page renders with warnings: $(cat "$E2E_TMP/man.err")"
 for word in NAME SYNOPSIS OPTIONS MOUSE KEYS FILES --skip-dialog --windowed --no-shadows \
-  --no-reflections --no-glsl --no-sound --version; do
+  --no-reflections --no-glsl --no-sound --demo --version "PHYSICS PANEL" pendix.conf; do
   grep -q -- "$word" "$E2E_TMP/man.txt" || fail "the manual page has no '$word'"
 done
 

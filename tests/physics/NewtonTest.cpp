@@ -256,6 +256,29 @@ TEST_F(NewtonTest, RestingBodiesFallAsleepAndWakeWhenUnfrozen) {
     EXPECT_EQ(sleeperCalls, 1);
 }
 
+// Velocities set by hand: a sleeping body wakes and moves with them; a static
+// body ignores them.
+TEST_F(NewtonTest, SetVelocityAndOmegaWakeTheBodyAndMoveIt) {
+    NewtonBody* body = Sphere(World, 1, 1, Vector3f(0, 0, 0));
+    NewtonBody* fixed = Sphere(World, 1, 0, Vector3f(5, 0, 0));
+    NewtonBodySetForceAndTorqueCallback(body, CountingForce);
+    for (int i = 0; i < 300; ++i) // 3.6 s at rest: asleep
+        NewtonUpdate(World, 0.012f);
+    ForceCalls = 0;
+    NewtonBodySetVelocity(body, Vector3f(2, 0, -1));
+    NewtonBodySetOmega(body, Vector3f(0, 3, 0));
+    NewtonBodySetVelocity(fixed, Vector3f(1, 1, 1));
+    NewtonBodySetOmega(fixed, Vector3f(1, 1, 1));
+    NewtonUpdate(World, 0.012f);
+    EXPECT_EQ(ForceCalls, 1) << "woken: its force callback runs again";
+    EXPECT_NEAR(BodyPosition(body).x, 0.024f, 1e-6f);
+    EXPECT_NEAR(BodyPosition(body).z, -0.012f, 1e-6f);
+    EXPECT_NEAR(OmegaOf(body).y, 3, 0.01f); // less the default angular damping
+    EXPECT_FLOAT_EQ(BodyVelocity(fixed).x, 0);
+    EXPECT_FLOAT_EQ(OmegaOf(fixed).x, 0);
+    EXPECT_FLOAT_EQ(BodyPosition(fixed).x, 5);
+}
+
 // A pendulum: a ball on a massless-looking light rod, both jointed.
 TEST_F(NewtonTest, BallJointKeepsThePivotTogetherWhileSwinging) {
     NewtonBody* anchor = Sphere(World, 0.5f, 0, Vector3f(0, 10, 0));
@@ -444,6 +467,8 @@ TEST_F(NewtonTest, BadInputIsRefusedAndTheWorldStillRuns) {
         [&] { NewtonCreateConvexHull(World, 4, nullptr, 12, nullptr); },
         [&] { NewtonCreateConvexHull(World, 4, flat, 8, nullptr); },
         [&] { NewtonBodySetMatrix(a, At(Vector3f(nan, 0, 0))); },
+        [&] { NewtonBodySetVelocity(a, Vector3f(0, nan, 0)); },
+        [&] { NewtonBodySetOmega(a, Vector3f(0, 0, nan)); },
         [&] { NewtonConstraintCreateBall(World, Vector3f(0, 0, 0), a, a); },
         [&] { NewtonConstraintCreateHinge(World, Vector3f(0, 0, 0), Vector3f(0, 0, 1), a, a); },
         [&] {

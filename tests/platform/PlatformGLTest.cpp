@@ -1,6 +1,7 @@
 // The platform layer on a real X server and Mesa: the context's buffers, the
 // errors for a missing window or context, the cursor warp, and the buttons a
 // mouse movement reports.
+#include "tests/platform/GLWindow.h"
 #include "platform/Cursor.h"
 #include "platform/Events.h"
 #include "platform/SdlEvents.h"
@@ -12,27 +13,6 @@
 #include <string>
 
 namespace {
-
-struct GLWindow : ::testing::Test {
-    TWindowHandle Window = nullptr;
-    TGLContextHandle Context = nullptr;
-    void SetUp() override {
-        TWindowParams params;
-        params.Caption = "platform test";
-        params.Left = 10;
-        params.Top = 20;
-        params.ClientWidth = 320;
-        params.ClientHeight = 240;
-        Window = CreatePlatformWindow(params);
-        Context = CreateRenderingContext(Window);
-        ActivateRenderingContext(Window, Context);
-    }
-    void TearDown() override {
-        DeactivateRenderingContext(Window);
-        DeleteRenderingContext(Context);
-        DestroyPlatformWindow(Window);
-    }
-};
 
 TEST_F(GLWindow, CompatibilityContextWithDepth24Stencil8DoubleBuffered) {
     const struct {

@@ -1,8 +1,10 @@
 // The cradle's sound on the real cradle with SDL's disk audio driver: a click is
-// queued at the step of the impact and not before, nothing while muted; without
+// queued at the step of the impact and not before, none for balls posed by
+// hand, nothing while muted; without
 // an audio device the program is told once and stays silent.
 #include "sound/CradleSound.h"
 
+#include "physics/Lift.h"
 #include "physics/Newton.h"
 #include "platform/Audio.h"
 #include "tests/helpers/CradleScene.h"
@@ -42,6 +44,20 @@ TEST_F(CradleSound, AReleasedBallIsHeardAtItsImpact) {
     SwingOut(scene, 0, -30);
     const float heard = StepsUntilQueued(scene, 2.5f);
     EXPECT_NEAR(heard, 1.75f, 0.1f) << "at the impact, a quarter period after the release";
+}
+
+// Ball 0 swinging in fast, then two balls lifted by hand: 0 and 1 now touch at
+// rest, which must not sound like ball 0 stopping on ball 1. The lifted balls'
+// own impact is heard a quarter period later.
+TEST_F(CradleSound, BallsPosedByHandAreNoImpact) {
+    ASSERT_TRUE(StartSound(true, Log));
+    TCradleScene scene;
+    LiftBalls(scene.Cradle, 1);
+    EXPECT_LT(StepsUntilQueued(scene, 1.6f), 0) << "ball 0 still on its way in";
+    LiftBalls(scene.Cradle, 2);
+    ForgetSoundHistory();
+    const float heard = StepsUntilQueued(scene, 2.5f);
+    EXPECT_NEAR(heard, 1.75f, 0.1f) << "only the impact of the lifted balls";
 }
 
 TEST_F(CradleSound, MutedNothingIsQueuedAndUnmutingReplaysNothing) {

@@ -1,0 +1,269 @@
+// Reading and writing the remembered switches. Plain files through POSIX calls
+// for the atomic write (mkstemp in the target's folder, fsync, rename).
+#include "app/Settings.h"
+
+#include "app/CommandLine.h"
+#include "app/Pendix_Configuration.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+// A settings file is a few dozen bytes; anything much larger is not ours.
+constexpr std::uintmax_t LargestFile = 4096;
+
+struct TKey {
+    const char* Name;
+    bool TSwitchSettings::*Switch;
+};
+
+const std::array<TKey, 4> Keys = {{{"fullscreen", &TSwitchSettings::FullScreen},
+                                   {"shadows", &TSwitchSettings::Shadows},
+                                   {"reflections", &TSwitchSettings::Reflections},
+                                   {"glsl", &TSwitchSettings::GLSL}}};
+
+std::string Trimmed(const std::string& text) {
+    const char* blanks = " \t\r";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) {
+        return "";
+    }
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// One key=value line into the settings; false with the reason when it is not one.
+bool ParseLine(const std::string& line, TSwitchSettings& settings, std::vector<bool>& seen,
+               std::string& reason) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+        reason = "no '=' in \"" + line + "\"";
+        return false;
+    }
+    const std::string key = Trimmed(line.substr(0, equals));
+    const std::string value = Trimmed(line.substr(equals + 1));
+    for (std::size_t k = 0; k < Keys.size(); ++k) {
+        if (key != Keys[k].Name) {
+            continue;
+        }
+        if (seen[k]) {
+            reason = key + " given twice";
+            return false;
+        }
+        if (value != "true" && value != "false") {
+            reason = key + " must be true or false, not \"" + value + "\"";
+            return false;
+        }
+        seen[k] = true;
+        settings.*Keys[k].Switch = value == "true";
+        return true;
+    }
+    reason = "unknown key \"" + key + "\"";
+    return false;
+}
+
+std::string SystemError(int error) {
+    return std::strerror(error);
+}
+
+// Writes the whole text to the descriptor; errno is kept on failure.
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+// The temporary file beside `file`, written and synced, then renamed over it.
+// Returns the failure's description, or "" on success.
+std::string WriteAtomically(const std::filesystem::path& file, const std::string& text) {
+    std::string pattern = (file.parent_path() / (file.filename().string() + ".XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        return "cannot make a temporary file in " + file.parent_path().string() + ": " +
+               SystemError(errno);
+    }
+    std::string failure;
+    if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
+        failure = "cannot write " + std::string(name.data()) + ": " + SystemError(errno);
+    }
+    if (::close(fd) != 0 && failure.empty()) {
+        failure = "cannot write " + std::string(name.data()) + ": " + SystemError(errno);
+    }
+    if (failure.empty() && ::rename(name.data(), file.c_str()) != 0) {
+        failure = SystemError(errno);
+    }
+    if (!failure.empty()) {
+        ::unlink(name.data());
+    }
+    return failure;
+}
+
+} // namespace
+
+std::filesystem::path SettingsFilePath() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    std::filesystem::path folder;
+    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
+        folder = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        folder = std::filesystem::path(home) / ".config";
+    } else {
+        return {};
+    }
+    return folder / "pendix" / "pendix.conf";
+}
+
+std::string FormatSettings(const TSwitchSettings& settings) {
+    std::string text = "# Pendix: the settings dialog's switches, written when Start is pressed.\n";
+    for (const TKey& key : Keys) {
+        text += std::string(key.Name) + "=" + (settings.*key.Switch ? "true" : "false") + "\n";
+    }
+    return text;
+}
+
+std::optional<TSwitchSettings> ParseSettings(const std::string& text, std::string& reason) {
+    TSwitchSettings settings;
+    std::vector<bool> seen(Keys.size(), false);
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        const std::string trimmed = Trimmed(line);
+        if (trimmed.empty() || trimmed[0] == '#') {
+            continue;
+        }
+        std::string why;
+        if (!ParseLine(trimmed, settings, seen, why)) {
+            reason = "line " + std::to_string(number) + ": " + why;
+            return std::nullopt;
+        }
+    }
+    for (std::size_t k = 0; k < Keys.size(); ++k) {
+        if (!seen[k]) {
+            reason = std::string(Keys[k].Name) + " is missing";
+            return std::nullopt;
+        }
+    }
+    return settings;
+}
+
+TSwitchSettings LoadSettings(const std::filesystem::path& file, std::ostream& err) {
+    if (file.empty()) {
+        err << "pendix: no folder for the settings (neither XDG_CONFIG_HOME nor HOME is set); "
+               "using the defaults\n";
+        return {};
+    }
+    std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return {}; // the first start
+    }
+    const auto cannotRead = [&](const std::string& why) {
+        err << "pendix: cannot read the settings file " << file.string() << ": " << why
+            << "; using the defaults\n";
+        return TSwitchSettings{};
+    };
+    if (error) {
+        return cannotRead(error.message());
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        return cannotRead("not a regular file");
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string text(LargestFile + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    if (in.bad() || (!in && !in.eof())) {
+        return cannotRead(SystemError(errno));
+    }
+    text.resize(std::size_t(in.gcount()));
+    std::string reason = "larger than " + std::to_string(LargestFile) + " bytes";
+    const std::optional<TSwitchSettings> settings =
+        text.size() > LargestFile ? std::nullopt : ParseSettings(text, reason);
+    if (!settings) {
+        err << "pendix: the settings file " << file.string() << " is damaged (" << reason
+            << "); using the defaults\n";
+        return {};
+    }
+    return *settings;
+}
+
+bool SaveSettings(const std::filesystem::path& file, const TSwitchSettings& settings,
+                  std::ostream& err) {
+    const auto cannotSave = [&](const std::string& why) {
+        err << "pendix: cannot save the settings to " << file.string() << ": " << why << "\n";
+        return false;
+    };
+    if (file.empty()) {
+        return cannotSave("no folder (neither XDG_CONFIG_HOME nor HOME is set)");
+    }
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error) {
+        return cannotSave("cannot make the folder " + file.parent_path().string() + ": " +
+                          error.message());
+    }
+    const std::string failure = WriteAtomically(file, FormatSettings(settings));
+    return failure.empty() ? true : cannotSave(failure);
+}
+
+TSwitchSettings SwitchesOf(const TConfigForm& dialog) {
+    return {dialog.CheckBoxFullScreen.Checked, dialog.CheckBoxShadows.Checked,
+            dialog.CheckBoxReflections.Checked, dialog.CheckBoxGLSL.Checked};
+}
+
+void TickSwitches(TConfigForm& dialog, const TSwitchSettings& settings) {
+    dialog.CheckBoxFullScreen.Checked = settings.FullScreen;
+    dialog.CheckBoxShadows.Checked = settings.Shadows;
+    dialog.CheckBoxReflections.Checked = settings.Reflections;
+    dialog.CheckBoxGLSL.Checked = settings.GLSL;
+}
+
+TSwitchSettings SwitchesToRemember(const TSwitchSettings& remembered,
+                                   const TSwitchSettings& atStart, const TCommandLine& options) {
+    const auto pick = [](bool option, bool before, bool now) {
+        return option && !now ? before : now; // unticked by the option and left so
+    };
+    return {pick(options.Windowed, remembered.FullScreen, atStart.FullScreen),
+            pick(options.NoShadows, remembered.Shadows, atStart.Shadows),
+            pick(options.NoReflections, remembered.Reflections, atStart.Reflections),
+            pick(options.NoGLSL, remembered.GLSL, atStart.GLSL)};
+}
+
+TRecalledSwitches RecallSwitches(TConfigForm& dialog, std::ostream& err) {
+    std::ostringstream complaint;
+    TRecalledSwitches recalled;
+    recalled.Switches = LoadSettings(SettingsFilePath(), complaint);
+    recalled.Complained = !complaint.str().empty();
+    err << complaint.str();
+    TickSwitches(dialog, recalled.Switches);
+    return recalled;
+}
+
+void RememberSwitches(const TConfigForm& dialog, const TRecalledSwitches& recalled,
+                      const TCommandLine& options, std::ostream& err) {
+    std::ostringstream complaint;
+    SaveSettings(SettingsFilePath(),
+                 SwitchesToRemember(recalled.Switches, SwitchesOf(dialog), options), complaint);
+    if (!recalled.Complained) {
+        err << complaint.str();
+    }
+}

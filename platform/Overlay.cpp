@@ -1,0 +1,249 @@
+// The ImGui overlay of the main window: context and back ends, the event
+// filter that shares the window's events with the form, and the GL state
+// saved around ImGui's drawing (its OpenGL2 back end restores only part of it).
+#include "platform/Overlay.h"
+
+#include "platform/SdlEvents.h"
+
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <backends/imgui_impl_opengl2.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <cstdint>
+
+// What the context offers of the state saved around ImGui: asked once.
+struct TOverlayGLFeatures {
+    bool Program20 = false;      // GL 2.0 programs
+    bool ProgramObjects = false; // GL_ARB_shader_objects
+    bool Buffers = false;
+    bool Framebuffers = false;
+
+    static TOverlayGLFeatures OfCurrentContext() {
+        TOverlayGLFeatures f;
+        const int version = epoxy_gl_version();
+        f.Program20 = version >= 20;
+        f.ProgramObjects = epoxy_has_gl_extension("GL_ARB_shader_objects");
+        f.Buffers = version >= 15 || epoxy_has_gl_extension("GL_ARB_vertex_buffer_object");
+        f.Framebuffers = version >= 30 || epoxy_has_gl_extension("GL_ARB_framebuffer_object");
+        return f;
+    }
+};
+
+namespace {
+
+// The program in use, through GL 2.0 or else GL_ARB_shader_objects (the
+// handles are the same names); 0 without either.
+GLuint CurrentProgram(const TOverlayGLFeatures& gl) {
+    GLint program = 0;
+    if (gl.Program20) {
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    } else if (gl.ProgramObjects) {
+        program = GLint(glGetHandleARB(GL_PROGRAM_OBJECT_ARB));
+    }
+    return GLuint(program);
+}
+
+void UseProgram(const TOverlayGLFeatures& gl, GLuint program) {
+    if (gl.Program20) {
+        glUseProgram(program);
+    } else if (gl.ProgramObjects) {
+        glUseProgramObjectARB(GLhandleARB(program));
+    }
+}
+
+// Saves what the frame left (the whole attribute and client attribute stacks'
+// worth, the program, the buffer and framebuffer bindings and the texture
+// matrix of unit 0) and sets what ImGui's back end assumes: no program, no
+// buffers, the window's framebuffer, unit 0 with only its 2D texture, no
+// texture coordinate generation, an identity texture matrix, every colour
+// channel written. The destructor puts it all back.
+class TSavedGLState {
+  public:
+    explicit TSavedGLState(const TOverlayGLFeatures& features) : GL(features) {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+        Program = CurrentProgram(GL);
+        UseProgram(GL, 0);
+        if (GL.Buffers) {
+            glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &ArrayBuffer);
+            glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &ElementBuffer);
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        }
+        if (GL.Framebuffers) {
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &Framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        DisableOtherTextureUnits();
+        glActiveTexture(GL_TEXTURE0);
+        glClientActiveTexture(GL_TEXTURE0);
+        for (GLenum target : {GL_TEXTURE_1D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_GEN_S,
+                              GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q}) {
+            glDisable(target);
+        }
+        for (GLenum state : {GL_ALPHA_TEST, GL_FOG, GL_COLOR_LOGIC_OP, GL_POLYGON_STIPPLE}) {
+            glDisable(state);
+        }
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glMatrixMode(GL_TEXTURE);
+        glPushMatrix();
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+    }
+    ~TSavedGLState() {
+        glActiveTexture(GL_TEXTURE0);
+        glMatrixMode(GL_TEXTURE);
+        glPopMatrix();
+        if (GL.Framebuffers) {
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(Framebuffer));
+        }
+        if (GL.Buffers) {
+            glBindBuffer(GL_ARRAY_BUFFER, GLuint(ArrayBuffer));
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(ElementBuffer));
+        }
+        UseProgram(GL, Program);
+        glPopClientAttrib();
+        glPopAttrib(); // the matrix mode and the active texture unit among it
+    }
+    TSavedGLState(const TSavedGLState&) = delete;
+    TSavedGLState& operator=(const TSavedGLState&) = delete;
+
+  private:
+    const TOverlayGLFeatures& GL;
+    GLuint Program = 0;
+    GLint ArrayBuffer = 0, ElementBuffer = 0, Framebuffer = 0;
+
+    // Units above 0 add nothing to ImGui's drawing (their enables come back
+    // with the attribute stack).
+    static void DisableOtherTextureUnits() {
+        GLint units = 1;
+        glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+        for (GLint unit = 1; unit < units; ++unit) {
+            glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+            for (GLenum target :
+                 {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP,
+                  GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q}) {
+                glDisable(target);
+            }
+        }
+    }
+};
+
+// Whether the window point lies over one of the ImGui windows drawn last frame.
+bool OverAnImGuiWindow(float x, float y) {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    for (const ImGuiWindow* window : g.Windows) {
+        if (!window->WasActive || window->Hidden) {
+            continue;
+        }
+        const ImVec2 min = window->Pos;
+        const ImVec2 max(min.x + window->Size.x, min.y + window->Size.y);
+        if (x >= min.x && x < max.x && y >= min.y && y < max.y) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TOverlay::TOverlay(TWindowHandle window, TGLContextHandle context, const TDialogFont& font)
+    : Window(window) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    IMGUI_CHECKVERSION();
+    Context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(Context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // keeps no state on disk
+    // The main window hides its cursor while the view turns by itself.
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    AddImGuiFont(font);
+    ImGui::StyleColorsDark();
+    // Square corners: fewer, larger triangles for a software rasteriser.
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowRounding = style.ChildRounding = style.FrameRounding = 0;
+    style.GrabRounding = style.PopupRounding = style.ScrollbarRounding = 0;
+    GL = std::make_unique<TOverlayGLFeatures>(TOverlayGLFeatures::OfCurrentContext());
+    ImGui_ImplSDL2_InitForOpenGL(Window, context);
+    ImGui_ImplOpenGL2_Init();
+    SetSdlEventFilter(Window, [this](const SDL_Event& event) { return Claims(&event); });
+    if (previous) {
+        ImGui::SetCurrentContext(previous);
+    }
+}
+
+TOverlay::~TOverlay() {
+    SetSdlEventFilter(Window, nullptr);
+    ImGui::SetCurrentContext(Context);
+    ImGui_ImplOpenGL2_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(Context);
+}
+
+void TOverlay::SetShown(bool shown) {
+    IsShown = shown;
+}
+
+bool TOverlay::Claims(const void* sdlEvent) {
+    if (!IsShown) {
+        return false;
+    }
+    const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
+    ImGui::SetCurrentContext(Context);
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+        return WantsKeyboard();
+    case SDL_MOUSEBUTTONDOWN:
+        return WantsMouse() || OverAnImGuiWindow(float(event.button.x), float(event.button.y));
+    case SDL_MOUSEWHEEL:
+        return WantsMouse();
+    default:
+        return false; // moves and releases: the form's idle time and grabs need them
+    }
+}
+
+void TOverlay::Draw(const std::function<void()>& widgets) {
+    if (!IsShown) {
+        return;
+    }
+    ImGui::SetCurrentContext(Context);
+    const TSavedGLState saved(*GL); // the font texture is made in the first NewFrame
+    ImGui_ImplOpenGL2_NewFrame();
+    SampleFontTextureNearest();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    widgets();
+    ImGui::Render();
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+}
+
+// ImGui places glyphs on whole pixels, so nearest sampling shows them the
+// same and costs a software rasteriser a quarter less than linear filtering.
+// Once, after the back end made the texture; the binding comes back with the
+// saved state.
+void TOverlay::SampleFontTextureNearest() {
+    if (FontTextureSet) {
+        return;
+    }
+    const auto texture = GLuint(reinterpret_cast<std::intptr_t>(ImGui::GetIO().Fonts->TexID));
+    if (texture == 0) {
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    FontTextureSet = true;
+}
+
+bool TOverlay::WantsKeyboard() const {
+    return Context && Context->IO.WantCaptureKeyboard;
+}
+
+bool TOverlay::WantsMouse() const {
+    return Context && Context->IO.WantCaptureMouse;
+}

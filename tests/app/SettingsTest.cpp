@@ -1,0 +1,208 @@
+// The remembered switches on real files in a folder of the test's own: the
+// round trip and its file, the first start, damaged and unreadable files,
+// folders and files that cannot be written, where the file lives, and that
+// command-line options are never written.
+#include "app/Settings.h"
+
+#include "app/CommandLine.h"
+#include "app/Pendix_Configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Settings : ::testing::Test {
+    fs::path Folder;
+    fs::path File;
+    std::ostringstream Err;
+
+    void SetUp() override {
+        Folder = fs::temp_directory_path() /
+                 ("pendix-settings-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        File = Folder / "pendix" / "pendix.conf";
+    }
+    void TearDown() override { fs::remove_all(Folder); }
+
+    void Write(const fs::path& file, const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    int ErrLines() const {
+        const std::string text = Err.str();
+        return int(std::count(text.begin(), text.end(), '\n'));
+    }
+    // Every file in the settings folder: only pendix.conf, no temporary leftovers.
+    int FilesBesideTheSettings() const {
+        int others = 0;
+        if (fs::exists(File.parent_path()))
+            for (const auto& entry : fs::directory_iterator(File.parent_path()))
+                others += entry.path().filename() != "pendix.conf";
+        return others;
+    }
+};
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(Settings, RoundTripWritesKeyValueLinesAndLeavesNoTemporaryFile) {
+    const TSwitchSettings cases[] = {{true, true, true, true},
+                                     {false, false, false, false},
+                                     {false, true, false, true},
+                                     {true, false, true, false}};
+    for (const TSwitchSettings& saved : cases) {
+        ASSERT_TRUE(SaveSettings(File, saved, Err));
+        EXPECT_EQ(LoadSettings(File, Err), saved);
+    }
+    EXPECT_EQ(Err.str(), "");
+    EXPECT_EQ(FilesBesideTheSettings(), 0);
+    const std::string text = ReadText(File);
+    for (const char* line :
+         {"\nfullscreen=true\n", "\nshadows=false\n", "\nreflections=true\n", "\nglsl=false\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in:\n" << text;
+}
+
+TEST_F(Settings, FirstStartUsesTheDialogsDefaultsSilently) {
+    EXPECT_EQ(LoadSettings(File, Err), TSwitchSettings{});
+    EXPECT_EQ(Err.str(), "");
+    const TConfigForm fresh;
+    EXPECT_EQ(SwitchesOf(fresh), TSwitchSettings{}) << "the dialog starts all ticked";
+}
+
+// Anything but the four keys once each with true or false: the defaults and
+// one line naming the file. Blank lines, comments and blanks around are fine.
+TEST_F(Settings, DamagedFilesGiveTheDefaultsAndOneLine) {
+    const std::string good = "fullscreen=false\nshadows=false\nreflections=false\nglsl=false\n";
+    const std::string damaged[] = {
+        "garbage",
+        "fullscreen=maybe\nshadows=false\nreflections=false\nglsl=false\n",
+        "fullscreen=false\n",
+        good + "shadows=true\n",
+        good + "colour=blue\n",
+        "fullscreen false\nshadows=false\nreflections=false\nglsl=false\n",
+        std::string("fullscreen=false\0\nshadows=false\n", 32),
+        good + std::string(5000, '#'),
+        "\xff\xfe\x01\x02",
+    };
+    for (const std::string& text : damaged) {
+        Err.str("");
+        Write(File, text);
+        EXPECT_EQ(LoadSettings(File, Err), TSwitchSettings{}) << text;
+        EXPECT_EQ(ErrLines(), 1) << Err.str();
+        EXPECT_NE(Err.str().find(File.string()), std::string::npos) << Err.str();
+        EXPECT_NE(Err.str().find("damaged"), std::string::npos) << Err.str();
+    }
+    Err.str("");
+    Write(File, "# mine\n\n  fullscreen = false \r\nshadows=true\nreflections=false\nglsl=true");
+    EXPECT_EQ(LoadSettings(File, Err), (TSwitchSettings{false, true, false, true}));
+    EXPECT_EQ(Err.str(), "");
+}
+
+// A folder where the file should be cannot be read, nor replaced: one line
+// each, the defaults, nothing left behind. (The test runs as root here, so
+// permissions would not stop it; the shapes of the paths do.)
+TEST_F(Settings, UnreadableAndUnwritableFilesCostOneLineEach) {
+    fs::create_directories(File);
+    EXPECT_EQ(LoadSettings(File, Err), TSwitchSettings{});
+    EXPECT_EQ(ErrLines(), 1) << Err.str();
+    EXPECT_NE(Err.str().find("cannot read"), std::string::npos) << Err.str();
+    Err.str("");
+    EXPECT_FALSE(SaveSettings(File, TSwitchSettings{false, false, false, false}, Err));
+    EXPECT_EQ(ErrLines(), 1) << Err.str();
+    EXPECT_NE(Err.str().find("cannot save"), std::string::npos) << Err.str();
+    EXPECT_EQ(FilesBesideTheSettings(), 0) << "the temporary file is removed";
+    EXPECT_TRUE(fs::is_directory(File)) << "what was there stays";
+}
+
+TEST_F(Settings, AFolderThatCannotBeMadeCostsOneLineAndTheRunGoesOn) {
+    Write(Folder / "plain-file", "not a folder");
+    const fs::path file = Folder / "plain-file" / "pendix" / "pendix.conf";
+    EXPECT_EQ(LoadSettings(file, Err), TSwitchSettings{});
+    EXPECT_EQ(Err.str(), "") << "nothing there: a first start";
+    EXPECT_FALSE(SaveSettings(file, TSwitchSettings{}, Err));
+    EXPECT_EQ(ErrLines(), 1) << Err.str();
+    EXPECT_NE(Err.str().find("cannot make the folder"), std::string::npos) << Err.str();
+    EXPECT_EQ(ReadText(Folder / "plain-file"), "not a folder");
+}
+
+// XDG_CONFIG_HOME when set to an absolute path, else ~/.config.
+TEST_F(Settings, TheFileLivesInTheConfigFolder) {
+    const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+    ::setenv("HOME", "/home/someone", 1);
+    const struct {
+        std::optional<std::string> Xdg;
+        std::string Expected;
+    } cases[] = {
+        {"/tmp/config", "/tmp/config/pendix/pendix.conf"},
+        {std::nullopt, "/home/someone/.config/pendix/pendix.conf"},
+        {"", "/home/someone/.config/pendix/pendix.conf"},
+        {"relative/config", "/home/someone/.config/pendix/pendix.conf"},
+    };
+    for (const auto& c : cases) {
+        if (c.Xdg)
+            ::setenv("XDG_CONFIG_HOME", c.Xdg->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(SettingsFilePath(), fs::path(c.Expected)) << c.Xdg.value_or("(unset)");
+    }
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("HOME");
+    EXPECT_EQ(SettingsFilePath(), fs::path());
+    oldXdg ? void(::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1))
+           : void(::unsetenv("XDG_CONFIG_HOME"));
+    oldHome ? void(::setenv("HOME", savedHome.c_str(), 1)) : void(::unsetenv("HOME"));
+}
+
+// The program's steps on a real file: the next start ticks what Start wrote;
+// a box an option unticked keeps its remembered value unless the user
+// ticked it again; boxes without an option are written as shown.
+TEST_F(Settings, StartRemembersTheDialogButNeverTheCommandLine) {
+    const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "";
+    ::setenv("XDG_CONFIG_HOME", Folder.c_str(), 1);
+    ASSERT_TRUE(SaveSettings(File, TSwitchSettings{true, true, false, true}, Err));
+
+    TConfigForm dialog;
+    const TRecalledSwitches recalled = RecallSwitches(dialog, Err);
+    EXPECT_EQ(SwitchesOf(dialog), (TSwitchSettings{true, true, false, true}));
+    TCommandLine options;
+    options.Windowed = options.NoShadows = options.NoGLSL = true;
+    ApplyCommandLine(options, dialog);
+    dialog.CheckBoxGLSL.Checked = true;        // the user ticks GLSL again,
+    dialog.CheckBoxReflections.Checked = true; // and reflections, which no option touched
+    RememberSwitches(dialog, recalled, options, Err);
+    EXPECT_EQ(LoadSettings(File, Err), (TSwitchSettings{true, true, true, true}));
+    EXPECT_EQ(Err.str(), "");
+
+    const TSwitchSettings remembered{true, false, true, false};
+    for (const auto& [atStart, expected] : {std::pair{TSwitchSettings{false, false, false, false},
+                                                      TSwitchSettings{true, false, true, false}},
+                                            std::pair{TSwitchSettings{true, true, true, true},
+                                                      TSwitchSettings{true, true, true, true}}}) {
+        TCommandLine all;
+        all.Windowed = all.NoShadows = all.NoReflections = all.NoGLSL = true;
+        EXPECT_EQ(SwitchesToRemember(remembered, atStart, all), expected);
+        EXPECT_EQ(SwitchesToRemember(remembered, atStart, TCommandLine{}), atStart);
+    }
+    oldXdg ? void(::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1))
+           : void(::unsetenv("XDG_CONFIG_HOME"));
+}
+
+} // namespace

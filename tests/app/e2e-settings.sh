@@ -26,6 +26,8 @@ run_to_main() {
   xdotool key Escape
   wait_exit 30
   [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Esc"
+  # What the settings said on stderr: all but the start-up line of the effects.
+  grep -v '^pendix: effects: ' "$E2E_TMP/app.err" >"$E2E_TMP/settings.err" || true
   echo "$geometry"
 }
 
@@ -43,7 +45,7 @@ expect_switches() {
 [ ! -e "$conf" ] || fail "a settings file before the first start"
 geometry=$(run_to_main)
 [ "$geometry" != "800x600" ] || fail "first start not full screen"
-[ ! -s "$E2E_TMP/app.err" ] || fail "first start wrote to stderr: $(cat "$E2E_TMP/app.err")"
+[ ! -s "$E2E_TMP/settings.err" ] || fail "first start wrote to stderr: $(cat "$E2E_TMP/app.err")"
 expect_switches true true true true
 [ "$(ls "$(dirname "$conf")")" = pendix.conf ] || fail "files beside the settings: $(ls "$(dirname "$conf")")"
 
@@ -59,13 +61,13 @@ expect_switches false true false true
 printf 'this is not a settings file\n' >"$conf"
 geometry=$(run_to_main)
 [ "$geometry" != "800x600" ] || fail "a damaged file did not give the defaults"
-[ "$(wc -l <"$E2E_TMP/app.err")" = 1 ] || fail "expected one stderr line: $(cat "$E2E_TMP/app.err")"
-grep -q "damaged" "$E2E_TMP/app.err" || fail "no word of the damage: $(cat "$E2E_TMP/app.err")"
+[ "$(wc -l <"$E2E_TMP/settings.err")" = 1 ] || fail "expected one stderr line: $(cat "$E2E_TMP/app.err")"
+grep -q "damaged" "$E2E_TMP/settings.err" || fail "no word of the damage: $(cat "$E2E_TMP/app.err")"
 expect_switches true true true true
 
 printf 'a plain file\n' >"$E2E_TMP/plain"
 export XDG_CONFIG_HOME="$E2E_TMP/plain"
 run_to_main --windowed >/dev/null
-[ "$(wc -l <"$E2E_TMP/app.err")" = 1 ] || fail "expected one stderr line: $(cat "$E2E_TMP/app.err")"
-grep -q "cannot save" "$E2E_TMP/app.err" || fail "no word of the failed save: $(cat "$E2E_TMP/app.err")"
+[ "$(wc -l <"$E2E_TMP/settings.err")" = 1 ] || fail "expected one stderr line: $(cat "$E2E_TMP/app.err")"
+grep -q "cannot save" "$E2E_TMP/settings.err" || fail "no word of the failed save: $(cat "$E2E_TMP/app.err")"
 echo "ok: written at Start, options not written, remembered at the next start, damaged and unwritable handled"

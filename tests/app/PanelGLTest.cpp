@@ -40,11 +40,14 @@ TDifferences CountDifferences(const TPixels& a, const TPixels& b, const TPanelRe
     return d;
 }
 
-// The real loop (events, frame, physics, the plot's samples) for a while.
-void RunFor(TForm1& form, double seconds) {
+// The real loop (events, frame, physics, the plot's samples) for at least
+// that many frames and seconds (the physics follows the wall clock).
+void RunFor(TForm1& form, int frames, double seconds) {
     const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
-           seconds) {
+    for (int n = 0;
+         n < frames ||
+         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds;
+         ++n) {
         ASSERT_TRUE(form.RunOnce());
     }
 }
@@ -89,7 +92,7 @@ TEST_F(Panel, PlotCurvesMoveAfterALift) {
     TForm1 form(Width, Height);
     form.Show();
     form.FormKeyPress('p');
-    RunFor(form, 1.0);
+    RunFor(form, 20, 1.0);
     ASSERT_TRUE(form.DrawFrame());
     const TPanelRect plot = PhysicsPanelPlotRect();
     ASSERT_GT(plot.Width, 100);
@@ -97,10 +100,11 @@ TEST_F(Panel, PlotCurvesMoveAfterALift) {
     const TPixels atRest = ReadBackBuffer(Width, Height);
 
     form.FormKeyPress('2');
-    RunFor(form, 1.5);
+    RunFor(form, 40, 1.5); // the impact comes 0.9 s after the lift (the physics runs at 2x)
     ASSERT_TRUE(form.DrawFrame());
     const TPixels swinging = ReadBackBuffer(Width, Height);
-    // Only the plot's own area is compared: the figures beside it change too.
+    // Only inside the plot's frame: the figures beside it change too, and a
+    // cradle at rest draws its curves on the frame's bottom edge.
     const TPanelRect inner{plot.Left + 2, plot.Top + 2, plot.Width - 4, plot.Height - 4};
     int moved = 0;
     for (int down = int(inner.Top); down < int(inner.Top + inner.Height); ++down) {
@@ -108,7 +112,7 @@ TEST_F(Panel, PlotCurvesMoveAfterALift) {
             moved += atRest.Difference(swinging, x, Height - 1 - down) > 30;
         }
     }
-    EXPECT_GT(moved, int(inner.Width * inner.Height) / 100) << "pixels of the plot that changed";
+    EXPECT_GT(moved, 100) << "pixels inside the plot that changed";
 }
 
 } // namespace

@@ -16,6 +16,10 @@ PREFIX ?= /usr/local
 RUN_TARGETS = pendix pendix_data
 INSTALL_TARGETS = $(RUN_TARGETS) pendix_icons
 
+# Targets run one after the other, in the order named (two package installs must
+# never run at once); the builds themselves run in parallel inside ninja.
+.NOTPARALLEL:
+
 .PHONY: deps deps-run configure build build-run build-install run test test-sanitize fuzz \
 	install package clean format
 

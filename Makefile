@@ -1,7 +1,10 @@
 # `make run` and `make test`: what the README's scripts/run and scripts/test hand over to.
-# Both install missing Debian packages first, then configure and build with CMake.
-# `make install` (PREFIX, default /usr/local; DESTDIR honoured) and `make package`
-# (a .deb in the build folder) install or package the program.
+# Both install the missing Debian packages of their set first (scripts/install-deps
+# run or test), then configure and build with CMake. One build folder serves both:
+# `make run` builds only the program and its data, `make test` everything, so
+# neither rebuilds what the other built. `make install` (PREFIX, default
+# /usr/local; DESTDIR honoured) and `make package` (a .deb in the build folder)
+# install or package the program.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -9,17 +12,38 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 PREFIX ?= /usr/local
 
-.PHONY: deps build run test test-sanitize fuzz install package clean format
+# What running needs, and what installing and packaging add (the icons).
+RUN_TARGETS = pendix pendix_data
+INSTALL_TARGETS = $(RUN_TARGETS) pendix_icons
+
+# Targets run one after the other, in the order named (two package installs must
+# never run at once); the builds themselves run in parallel inside ninja.
+.NOTPARALLEL:
+
+.PHONY: deps deps-run configure build build-run build-install run test test-sanitize fuzz \
+	install package clean format
 
 deps:
-	bash scripts/install-deps
+	bash scripts/install-deps test
 
-build: deps
+deps-run:
+	bash scripts/install-deps run
+
+# The suite is built when GoogleTest is installed (PENDIX_TESTS=AUTO); a folder
+# first configured on a machine without it gains the suite on the next configure.
+configure: deps-run
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+build-run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
+
+run: build-run
 	./$(BUILD)/bin/pendix
+
+# Everything, the suite included: PENDIX_TESTS=ON makes a missing GoogleTest an error.
+build: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPENDIX_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 
 # One X server (Xvfb when none is reachable) serves every test that draws.
 test: build
@@ -27,7 +51,8 @@ test: build
 
 # The whole suite again under address and undefined-behaviour sanitizers.
 test-sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPENDIX_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPENDIX_SANITIZE=ON \
+	  -DPENDIX_TESTS=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  $(CURDIR)/scripts/with-display \
@@ -40,12 +65,16 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+build-install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALL_TARGETS)
+
 # The program, its data, desktop entry, icons, AppStream file and manual page.
-install: build
+install: build-install
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# The Debian package of what `make install` installs, below /usr.
-package: build
+# The Debian package of what `make install` installs, below /usr. CPack needs
+# dpkg-dev and file, which are in the test set.
+package: deps build-install
 	cd $(BUILD) && cpack -G DEB
 
 clean:

@@ -1,5 +1,5 @@
 # The Debian package built by `make package` (cpack -G DEB): what `make install`
-# installs, below /usr, stripped. Its library dependencies come from
+# installs, below /usr, stripped. The libraries it links come from
 # dpkg-shlibdeps, not from a list kept here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pendix)
@@ -18,6 +18,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the program opens at run time, which dpkg-shlibdeps cannot see: SDL
+# loads libGL.so.1 (libgl1) when it makes the GL context, and without a GL
+# driver there is no context at all. Mesa's (with its software rasteriser)
+# is a dependency, not a recommendation, because an install without
+# recommends must still draw. CPack adds the libraries found to this line.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libgl1-mesa-dri")
 # The settings dialog draws with DejaVu Sans when it is there and falls back
 # to a built-in font otherwise: wanted, not needed.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-dejavu-extra")

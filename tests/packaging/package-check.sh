@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack into a folder below the build folder and
-# checks it: the files that an install below /usr puts in place, and library
-# dependencies (found by dpkg-shlibdeps) on SDL2, GL, GLU, JPEG and Bullet.
+# checks it: the files that an install below /usr puts in place, library
+# dependencies (found by dpkg-shlibdeps) on SDL2, GLU, JPEG and Bullet, and
+# what SDL opens at run time: libGL.so.1 (libgl1) and Mesa's GL driver.
 # Usage: package-check.sh BUILD_DIR EXPECTED_FILES
 set -euo pipefail
 build=$1
@@ -23,7 +24,7 @@ LC_ALL=C sort "$expected" | diff -u - "$out/files" >&2 || fail "package files di
 [ "$(dpkg-deb -f "$deb" Package)" = pendix ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2-2.0-0 'libopengl0|libgl1' 'libglu1' libjpeg62-turbo 'libbullet'; do
+for library in libsdl2-2.0-0 'libgl1([ ,]|$)' 'libgl1-mesa-dri' 'libglu1' libjpeg62-turbo 'libbullet'; do
   echo "$depends" | grep -Eq "(^|, )($library)" || fail "no dependency on $library in: $depends"
 done
 echo "ok: $(basename "$deb"): $(wc -l <"$out/files") files; Depends: $depends"

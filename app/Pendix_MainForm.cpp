@@ -66,8 +66,6 @@ std::vector<std::unique_ptr<TShadowVolume>> RopeShadowVolumes;
 std::vector<std::unique_ptr<TCubemapRenderer>> BallCubeMaps;
 TPassTimer PassTimer;
 TDriverCapabilities DriverCapabilities;
-bool ShadowsPossible = false;
-bool ReflectionsPossible = false;
 
 void ResetMainFormState() {
     DeviceContext = nullptr;
@@ -82,7 +80,6 @@ void ResetMainFormState() {
     UseGLSL = UseReflections = UseShadows = false;
     ShowShadowVolumes = AnimateLight = AutoRotate = false;
     DriverCapabilities = TDriverCapabilities{};
-    ShadowsPossible = ReflectionsPossible = false;
     CubeMapTurn = 0;
     LightAngle = 0;
     LightPosition = {10, 15, 10, 1};
@@ -100,6 +97,14 @@ void ResetMainFormState() {
     Grabbing = false;
     GrabParam = 0;
     GrabLocalPoint = DragVector = Vector3f(0, 0, 0);
+}
+
+bool ShadowsPossible() {
+    return ShadowsMissing(DriverCapabilities).empty();
+}
+
+bool ReflectionsPossible() {
+    return ReflectionsMissing(DriverCapabilities).empty();
 }
 
 // ---- frame-time bookkeeping ------------------------------------------------
@@ -247,7 +252,7 @@ void CreateBodyEffects(const std::function<void()>& renderFace, int windowSide) 
     const bool mipmaps = IsExtensionSupported("GL_SGIS_generate_mipmap");
     for (std::size_t i = 0; i < Cradle.Balls.size(); ++i) {
         BallShadowVolumes.push_back(ShadowVolumeOf(*BallModel));
-        if (!ReflectionsPossible) {
+        if (!ReflectionsPossible()) {
             BallCubeMaps.push_back(nullptr);
             continue;
         }
@@ -393,8 +398,6 @@ void TForm1::FormCreate() {
         throw std::runtime_error("The OpenGL driver has no multitexture (OpenGL 1.3 or "
                                  "GL_ARB_multitexture), which every frame needs");
     }
-    ShadowsPossible = ShadowsMissing(DriverCapabilities).empty();
-    ReflectionsPossible = ReflectionsMissing(DriverCapabilities).empty();
     // 6. Start-up GL state.
     SetStartupGLState();
     // 7. Camera.
@@ -427,8 +430,8 @@ void TForm1::FormCreate() {
     // 19. Every ball's cube map drawn once (reflections still off: no balls in them).
     RenderEveryCubeMap(SceneInputs());
     // 20. The reflection and shadow switches, last, as far as the driver allows.
-    UseReflections = ConfigForm->CheckBoxReflections.Checked && ReflectionsPossible;
-    UseShadows = ConfigForm->CheckBoxShadows.Checked && ShadowsPossible;
+    UseReflections = ConfigForm->CheckBoxReflections.Checked && ReflectionsPossible();
+    UseShadows = ConfigForm->CheckBoxShadows.Checked && ShadowsPossible();
     ReportEffects(glslMissing);
 }
 
@@ -484,7 +487,7 @@ void TForm1::FormKeyPress(char key) {
         AnimateLight = !AnimateLight;
         break;
     case 's':
-        UseShadows = !UseShadows && ShadowsPossible;
+        UseShadows = !UseShadows && ShadowsPossible();
         break;
     case 'r':
         AutoRotate = true;
@@ -495,7 +498,7 @@ void TForm1::FormKeyPress(char key) {
         }
         break;
     case 'c':
-        UseReflections = !UseReflections && ReflectionsPossible;
+        UseReflections = !UseReflections && ReflectionsPossible();
         break;
     case 'm':
         ToggleSoundMute();

@@ -79,8 +79,8 @@ extern std::vector<std::unique_ptr<TCubemapRenderer>> BallCubeMaps;
 // made; and whether shadows and reflections can run on it at all (the keys
 // cannot switch on what the driver lacks).
 extern TDriverCapabilities DriverCapabilities;
-extern bool ShadowsPossible;
-extern bool ReflectionsPossible;
+bool ShadowsPossible();
+bool ReflectionsPossible();
 
 // Puts every unit-level value back to its initial value (used before creation).
 void ResetMainFormState();

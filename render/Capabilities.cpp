@@ -56,16 +56,17 @@ bool DriverHasTexture3D() {
     return VersionOrExtension(12, "GL_EXT_texture3D");
 }
 
-bool DriverHasTextureUnit(int unit) {
-    if (unit == 0) {
-        return true;
-    }
+int DriverTextureUnits() {
     if (!VersionOrExtension(13, "GL_ARB_multitexture")) {
-        return false;
+        return 1;
     }
     GLint units = 1;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
-    return unit < units;
+    return units;
+}
+
+bool DriverHasTextureUnit(int unit) {
+    return unit < DriverTextureUnits();
 }
 
 TDriverCapabilities QueryDriverCapabilities() {
@@ -74,12 +75,7 @@ TDriverCapabilities QueryDriverCapabilities() {
     GLint stencil = 0;
     glGetIntegerv(GL_STENCIL_BITS, &stencil);
     caps.StencilBits = stencil;
-    caps.TextureUnits = 1;
-    if (VersionOrExtension(13, "GL_ARB_multitexture")) {
-        GLint units = 1;
-        glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
-        caps.TextureUnits = units;
-    }
+    caps.TextureUnits = DriverTextureUnits();
     caps.StencilWrap = VersionOrExtension(14, "GL_EXT_stencil_wrap");
     caps.CubeMaps = VersionOrExtension(13, "GL_ARB_texture_cube_map") ||
                     epoxy_has_gl_extension("GL_EXT_texture_cube_map");

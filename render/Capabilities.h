@@ -31,6 +31,7 @@ TDriverCapabilities QueryDriverCapabilities();
 // context would save little: each is asked once per object at creation).
 bool DriverHasFramebufferObjects();
 bool DriverHasLODBias();
+int DriverTextureUnits();            // fixed-function units; 1 without multitexture
 bool DriverHasTextureUnit(int unit); // unit counted from 0
 bool DriverHasTexture3D();
 

@@ -37,11 +37,9 @@ uint64_t EdgeKey(int32_t from, int32_t to) {
 // 2D texturing off on the first units (as many as the driver has), unit 0
 // left active.
 void DisableTexturing(int units) {
-    for (int unit = units - 1; unit >= 0; --unit) {
-        if (DriverHasTextureUnit(unit)) {
-            glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-            glDisable(GL_TEXTURE_2D);
-        }
+    for (int unit = std::min(units, DriverTextureUnits()) - 1; unit >= 0; --unit) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glDisable(GL_TEXTURE_2D);
     }
 }
 

@@ -154,6 +154,7 @@ TImGuiHost::TImGuiHost(TWindowHandle window, TGLContextHandle context, const TIm
 }
 
 TImGuiHost::~TImGuiHost() {
+    ReleaseMouseCapture();
     ImGui::SetCurrentContext(Context);
     ImGui_ImplOpenGL2_Shutdown();
     ImGui_ImplSDL2_Shutdown();
@@ -162,6 +163,18 @@ TImGuiHost::~TImGuiHost() {
 
 void TImGuiHost::SetShown(bool shown) {
     IsShown = shown;
+    if (!shown) {
+        ReleaseMouseCapture();
+    }
+}
+
+// ImGui's back end captures the mouse while a button is down and lets go in
+// a later frame; a host that runs no more frames lets go here, or other
+// windows would get no clicks while this one has the focus.
+void TImGuiHost::ReleaseMouseCapture() {
+    if (SDL_GetWindowFlags(Window) & SDL_WINDOW_MOUSE_CAPTURE) {
+        SDL_CaptureMouse(SDL_FALSE);
+    }
 }
 
 bool TImGuiHost::Claims(const void* sdlEvent) {

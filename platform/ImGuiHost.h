@@ -38,7 +38,8 @@ class TImGuiHost {
     TImGuiHost(const TImGuiHost&) = delete;
     TImGuiHost& operator=(const TImGuiHost&) = delete;
 
-    // Hidden, it neither draws nor sees events (nor keeps any for later).
+    // Hidden, it neither draws nor sees events (nor keeps any for later), and
+    // the mouse is not left captured.
     void SetShown(bool shown);
     bool Shown() const { return IsShown; }
 
@@ -63,4 +64,5 @@ class TImGuiHost {
     bool IsShown = false;
     bool FontTextureSet = false;
     void SampleFontTextureNearest();
+    void ReleaseMouseCapture();
 };

@@ -133,6 +133,46 @@ TEST_F(ImGuiHost, HiddenItKeepsNothingAndDrawsNothing) {
     EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 0);
 }
 
+// A button held while the host hides (the panel closed with 'p' during a right
+// drag) and released after: ImGui's back end captured the mouse while the
+// button was down, and a hidden host runs no more ImGui frames to let go, so
+// the host lets go itself; so does a host that is destroyed.
+TEST_F(ImGuiHost, AButtonHeldAcrossTheHidingLeavesNoMouseCapture) {
+    const auto captured = [this] {
+        return (SDL_GetWindowFlags(Window) & SDL_WINDOW_MOUSE_CAPTURE) != 0;
+    };
+    SDL_SetWindowInputFocus(Window);
+    SDL_PumpEvents();
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "hidden");
+        Host->SetShown(true);
+        Frame();
+        SDL_Event press{};
+        press.type = SDL_MOUSEBUTTONDOWN;
+        press.button.windowID = SDL_GetWindowID(Window);
+        press.button.button = SDL_BUTTON_RIGHT;
+        press.button.state = SDL_PRESSED;
+        press.button.x = 250;
+        press.button.y = 200;
+        SDL_PushEvent(&press);
+        DispatchWindowEvents(Window, Events, Host.get());
+        Frame();
+        ASSERT_TRUE(captured()) << "the back end captures while a button is down: "
+                                << SDL_GetError();
+        if (destroy) {
+            Host.reset();
+        } else {
+            Host->SetShown(false);
+        }
+        SDL_Event release = press;
+        release.type = SDL_MOUSEBUTTONUP;
+        release.button.state = SDL_RELEASED;
+        SDL_PushEvent(&release);
+        DispatchWindowEvents(Window, Events, Host.get());
+        EXPECT_FALSE(captured());
+    }
+}
+
 GLuint Shader(GLenum kind, const char* source) {
     const GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);

@@ -111,11 +111,13 @@ class TSavedGLState {
     }
 };
 
-// Whether the window point lies over one of the ImGui windows drawn last frame.
+// Whether the window point lies over one of the ImGui windows of the frame
+// just drawn. Between frames ImGui's Active marks that frame (WasActive the
+// one before it, which would miss a window the first frame after showing).
 bool OverAnImGuiWindow(float x, float y) {
     const ImGuiContext& g = *ImGui::GetCurrentContext();
     for (const ImGuiWindow* window : g.Windows) {
-        if (!window->WasActive || window->Hidden) {
+        if (!window->Active || window->Hidden) {
             continue;
         }
         const ImVec2 min = window->Pos;

@@ -103,6 +103,17 @@ TEST_F(ImGuiHost, PressesOverItsWindowStayWithImGuiTheOthersReachTheForm) {
     EXPECT_EQ(Releases, 2);
 }
 
+// Right after the host is shown its window is there after one frame: a press
+// on it must not reach the scene (the panel's place is taken from the frame
+// just drawn, not from the one before).
+TEST_F(ImGuiHost, APressInTheFirstFrameAfterShowingStaysWithImGui) {
+    Host->SetShown(true);
+    Frame();
+    Click(60, 60);
+    EXPECT_EQ(Presses, 0);
+    EXPECT_EQ(Releases, 1);
+}
+
 TEST_F(ImGuiHost, KeysReachTheFormUnlessAWidgetTakesTheKeyboard) {
     Host->SetShown(true);
     Frame();

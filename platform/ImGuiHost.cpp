@@ -61,10 +61,7 @@ class TSavedGLState {
         DisableOtherTextureUnits();
         glActiveTexture(GL_TEXTURE0);
         glClientActiveTexture(GL_TEXTURE0);
-        for (GLenum target : {GL_TEXTURE_1D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_GEN_S,
-                              GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q}) {
-            glDisable(target);
-        }
+        DisableTexturing(false);
         for (GLenum state : {GL_ALPHA_TEST, GL_FOG, GL_COLOR_LOGIC_OP, GL_POLYGON_STIPPLE}) {
             glDisable(state);
         }
@@ -97,16 +94,31 @@ class TSavedGLState {
     GLuint Program = 0;
     GLint ArrayBuffer = 0, ElementBuffer = 0, Framebuffer = 0;
 
+    // Texturing and coordinate generation off on the active unit (its 2D
+    // texture too when asked); 3D and cube-map texturing only where the
+    // driver has them, as anything else is a GL error.
+    void DisableTexturing(bool twoD) const {
+        for (GLenum target : {GL_TEXTURE_1D, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R,
+                              GL_TEXTURE_GEN_Q}) {
+            glDisable(target);
+        }
+        if (twoD) {
+            glDisable(GL_TEXTURE_2D);
+        }
+        if (GL.Texture3D) {
+            glDisable(GL_TEXTURE_3D);
+        }
+        if (GL.CubeMaps) {
+            glDisable(GL_TEXTURE_CUBE_MAP);
+        }
+    }
+
     // Units above 0 add nothing to ImGui's drawing (their enables come back
     // with the attribute stack).
     void DisableOtherTextureUnits() const {
         for (int unit = 1; unit < GL.TextureUnits; ++unit) {
             glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-            for (GLenum target :
-                 {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP,
-                  GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q}) {
-                glDisable(target);
-            }
+            DisableTexturing(true);
         }
     }
 };

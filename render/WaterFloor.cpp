@@ -11,7 +11,8 @@
 
 namespace {
 
-// The floor quad: vertex, unit 0 (s, t, r) = the vertex, unit 1 and unit 2 (s, t).
+// The floor quad: vertex, unit 0 (s, t, r) = the vertex, unit 1 and unit 2 (s, t);
+// unit 2's only where the driver has a third unit.
 struct TFloorVertex {
     float X, Z;
     float S1, T1;
@@ -22,12 +23,15 @@ const TFloorVertex FloorQuad[4] = {{-100, -100, 0, 0, 0, 0},
                                    {100, 100, 4, 4, 8, 8},
                                    {100, -100, 4, 0, 8, 0}};
 
-void DrawFloorQuad() {
+void DrawFloorQuad(const TSceneInputs& scene) {
+    const bool unit2 = scene.TextureUnits > 2;
     glBegin(GL_QUADS);
     for (const TFloorVertex& v : FloorQuad) {
         glMultiTexCoord3f(GL_TEXTURE0, v.X, 0, v.Z);
         glMultiTexCoord2f(GL_TEXTURE1, v.S1, v.T1);
-        glMultiTexCoord2f(GL_TEXTURE2, v.S2, v.T2);
+        if (unit2) {
+            glMultiTexCoord2f(GL_TEXTURE2, v.S2, v.T2);
+        }
         glVertex3f(v.X, 0, v.Z);
     }
     glEnd();
@@ -222,7 +226,7 @@ void DrawWaterFloor(const TSceneInputs& scene, bool Lit) {
     SetProjectiveMirrorMatrix(scene);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, scene.MirrorTexture);
-    DrawFloorQuad();
+    DrawFloorQuad(scene);
     FinishFloor(scene);
     if (scene.UseGLSL) {
         scene.ShaderManager->DisableShader();
@@ -241,7 +245,7 @@ void DrawCubeFaceFloor(const TSceneInputs& scene) {
     glTranslatef(0, -15, 0);
     glEnable(GL_TEXTURE_2D);
     scene.TextureManager->BindTexture("water", GL_TEXTURE0);
-    DrawFloorQuad();
+    DrawFloorQuad(scene);
     FinishFloor(scene);
     if (scene.UseGLSL) {
         scene.ShaderManager->DisableShader();

@@ -1,7 +1,8 @@
 // The real frame on the real driver under X: the logo's place at two window
 // sizes, the sky behind everything, the balls where their bodies are, the
 // cradle's mirror image in the floor, and small windows (the mirror then
-// drawn off-screen) without GL errors or undefined mirror pixels.
+// drawn off-screen) without GL errors or undefined mirror pixels, and floors
+// that leave a third texture unit alone where the driver has only two.
 #include "app/Pendix_Configuration.h"
 #include "tests/app/WindowedDialog.h"
 #include "app/Pendix_MainForm.h"
@@ -160,6 +161,36 @@ TEST_F(Scene, FloorShowsTheCradlesMirrorImage) {
         const TWindowPoint w = ProjectToWindow(Vector3f(centre.x, -30 - centre.y, centre.z));
         EXPECT_GT(mirrored.Difference(cleared, int(w.X), int(w.Y)), 60) << "ball " << i;
     }
+}
+
+// On a driver with two texture units (which the start-up accepts) neither
+// floor sends anything to a third: unit 2's current coordinates stay as they
+// were. (This driver has more units, so a stray coordinate would show here
+// rather than as a GL error.)
+TEST_F(Scene, FloorsSendNothingToAThirdUnitTheDriverLacks) {
+    TForm1 form(320, 240);
+    form.Show();
+    TSceneInputs scene = form.SceneInputs();
+    scene.UseGLSL = false;
+    scene.TextureUnits = 2;
+    scene.HasNoiseUnit = false;
+    for (const bool mirrorFloor : {true, false}) {
+        SCOPED_TRACE(mirrorFloor ? "reflecting floor" : "cube-face floor");
+        glMultiTexCoord4f(GL_TEXTURE2, 0.25f, 0.5f, 0.75f, 1.0f);
+        if (mirrorFloor) {
+            DrawWaterFloor(scene, true);
+        } else {
+            DrawCubeFaceFloor(scene);
+        }
+        GLfloat coords[4] = {};
+        glActiveTexture(GL_TEXTURE2);
+        glGetFloatv(GL_CURRENT_TEXTURE_COORDS, coords);
+        glActiveTexture(GL_TEXTURE0);
+        EXPECT_FLOAT_EQ(coords[0], 0.25f);
+        EXPECT_FLOAT_EQ(coords[1], 0.5f);
+        EXPECT_FLOAT_EQ(coords[2], 0.75f);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 // Windows made smaller than the mirror after creation: no GL error, and the

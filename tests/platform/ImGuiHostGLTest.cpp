@@ -184,6 +184,39 @@ TEST_F(ImGuiHost, AButtonHeldAcrossTheHidingLeavesNoMouseCapture) {
     }
 }
 
+// A host told that the driver has no 3D textures, no cube maps and two
+// texture units touches none of them: on such a driver each would be a GL
+// error. (This driver has them all, so the enables set here stay visible.)
+TEST_F(ImGuiHost, TouchesOnlyTheTexturingTheDriverHas) {
+    TImGuiHostGL gl = ContextGL();
+    gl.Texture3D = gl.CubeMaps = false;
+    gl.TextureUnits = 2;
+    Host = std::make_unique<TImGuiHost>(Window, Context, TImGuiFont{13.0f, false}, gl);
+    glActiveTexture(GL_TEXTURE2);
+    glEnable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_3D);
+    glEnable(GL_TEXTURE_CUBE_MAP);
+    bool unit0Cube = false, unit0Volume = false, unit2Flat = false;
+    Host->SetShown(true);
+    Host->Draw([&] {
+        unit0Cube = glIsEnabled(GL_TEXTURE_CUBE_MAP);
+        unit0Volume = glIsEnabled(GL_TEXTURE_3D);
+        glActiveTexture(GL_TEXTURE2);
+        unit2Flat = glIsEnabled(GL_TEXTURE_2D);
+        glActiveTexture(GL_TEXTURE0);
+    });
+    EXPECT_TRUE(unit0Cube) << "cube-map texturing touched";
+    EXPECT_TRUE(unit0Volume) << "3D texturing touched";
+    EXPECT_TRUE(unit2Flat) << "a third unit touched";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    glDisable(GL_TEXTURE_3D);
+    glDisable(GL_TEXTURE_CUBE_MAP);
+    glActiveTexture(GL_TEXTURE2);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+}
+
 GLuint Shader(GLenum kind, const char* source) {
     const GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);

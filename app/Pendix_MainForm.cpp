@@ -18,6 +18,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -167,6 +168,21 @@ std::unique_ptr<TShadowVolume> ShadowVolumeOf(const TAll3dsMesh& model) {
     return volume;
 }
 
+// One stderr line when a cube map's frame buffer object was incomplete and
+// its faces are drawn in the back buffer instead (the same for every ball).
+void ReportCubeMapFallback() {
+    for (const auto& cubeMap : BallCubeMaps) {
+        if (cubeMap && !cubeMap->Framebuffer && cubeMap->FramebufferStatus) {
+            char status[16];
+            std::snprintf(status, sizeof status, "0x%04X", unsigned(cubeMap->FramebufferStatus));
+            std::cerr << "pendix: reflections drawn in the back buffer: the cube map's "
+                         "framebuffer is incomplete ("
+                      << status << ")" << std::endl;
+            return;
+        }
+    }
+}
+
 // What each ball and rope carries beside its body: shadow volumes of the
 // models' first meshes, and per ball a cube map of 256 texels a face whose
 // faces renderFace draws (none where the driver has no cube maps; faces drawn
@@ -186,6 +202,7 @@ void CreateBodyEffects(const std::function<void()>& renderFace, int windowSide) 
     for (std::size_t i = 0; i < Cradle.Ropes.size(); ++i) {
         RopeShadowVolumes.push_back(ShadowVolumeOf(*RopeModel));
     }
+    ReportCubeMapFallback();
 }
 
 // The polygon offset of the shadow volumes, chosen by the driver's maker.

@@ -2,7 +2,8 @@
 // each face of the cube map attached as its colour buffer in turn: no copy from
 // the window, and the window's own buffers keep their contents. Drivers without
 // frame buffer objects draw each face in the back buffer's lower left corner
-// and copy it, mipmaps then rebuilt by GL_GENERATE_MIPMAP_SGIS.
+// and copy it, mipmaps then rebuilt by GL_GENERATE_MIPMAP_SGIS; so does a
+// driver whose frame buffer object turns out incomplete.
 #include "render/glCubeMapRenderer.h"
 
 #include "render/Capabilities.h"
@@ -42,12 +43,31 @@ int PowerOfTwoBelow(int side) {
 TCubemapRenderer::TCubemapRenderer(const TDriverCapabilities& Caps, int FaceSize, int Interval,
                                    bool MipmapsWanted, int MaxBackBufferSide)
     : UpdateInterval(Interval), Size(FaceSize), AutoMipmaps(MipmapsWanted) {
-    const bool framebuffers = Caps.FramebufferObjects;
-    if (!framebuffers && MaxBackBufferSide > 0 && Size > MaxBackBufferSide) {
-        Size = PowerOfTwoBelow(MaxBackBufferSide);
-    }
     LODBiasAllowed = Caps.LODBias;
     ClearsUnit2 = Caps.TextureUnits > 2;
+    if (Caps.FramebufferObjects) {
+        AllocateFaces(false);
+        FramebufferStatus = CreateFramebuffer();
+        if (FramebufferStatus == GL_FRAMEBUFFER_COMPLETE) {
+            return;
+        }
+        // An incomplete one would leave the reflections black: the back
+        // buffer serves instead, with a texture made for that path.
+        glDeleteFramebuffers(1, &Framebuffer);
+        glDeleteRenderbuffers(1, &DepthStencil);
+        glDeleteTextures(1, &Texture);
+        Framebuffer = DepthStencil = Texture = 0;
+    }
+    if (MaxBackBufferSide > 0 && Size > MaxBackBufferSide) {
+        Size = PowerOfTwoBelow(MaxBackBufferSide);
+    }
+    AllocateFaces(true);
+}
+
+// The cube map with its six faces; for faces copied from the back buffer the
+// mipmaps are rebuilt by GL_GENERATE_MIPMAP_SGIS, else the chain is allocated
+// here and rebuilt after every render. Leaves the cube map bound.
+void TCubemapRenderer::AllocateFaces(bool backBuffer) {
     glGenTextures(1, &Texture);
     glBindTexture(GL_TEXTURE_CUBE_MAP, Texture);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -56,36 +76,38 @@ TCubemapRenderer::TCubemapRenderer(const TDriverCapabilities& Caps, int FaceSize
     for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R}) {
         glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
     }
-    if (AutoMipmaps && !framebuffers) {
+    if (AutoMipmaps && backBuffer) {
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
     }
     for (int face = 0; face < 6; ++face) {
         glTexImage2D(FaceTarget(face), 0, GL_RGB8, Size, Size, 0, GL_RGB, GL_UNSIGNED_BYTE,
                      nullptr);
     }
-    if (framebuffers) {
-        if (AutoMipmaps) {
-            glGenerateMipmap(GL_TEXTURE_CUBE_MAP); // allocates the chain
-        }
-        CreateFramebuffer();
+    if (AutoMipmaps && !backBuffer) {
+        glGenerateMipmap(GL_TEXTURE_CUBE_MAP); // allocates the chain
     }
 }
 
 // The frame buffer object the faces are attached to in turn, with a depth and
-// stencil buffer of the face's size. Leaves the frame buffer bindings as found.
-void TCubemapRenderer::CreateFramebuffer() {
+// stencil buffer of the face's size; returns its status with the first face
+// attached. Leaves the frame buffer bindings as found.
+GLenum TCubemapRenderer::CreateFramebuffer() {
     GLint draw = 0, read = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     glGenRenderbuffers(1, &DepthStencil);
     glBindRenderbuffer(GL_RENDERBUFFER, DepthStencil);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, Size, Size);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glGenFramebuffers(1, &Framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               DepthStencil);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, FaceTarget(0), Texture, 0);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    return status;
 }
 
 bool TCubemapRenderer::SetLODBias(float Bias) {

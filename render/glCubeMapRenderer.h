@@ -42,12 +42,16 @@ class TCubemapRenderer {
     GLuint DepthStencil = 0;        // its Size x Size depth and stencil buffer
     bool LODBiasAllowed = false;    // the driver has a texture LOD bias
     bool ClearsUnit2 = false;       // the driver has a third texture unit
+    // What the driver said of the frame buffer object (0: none was made). An
+    // incomplete one is let go and the faces are drawn in the back buffer.
+    GLenum FramebufferStatus = 0;
 
     // Create: allocates the six faces and, where the driver (Caps) has them,
-    // the frame buffer object. AutoMipmaps (the caller passes whether the
+    // the frame buffer object, checked for completeness (an incomplete one is
+    // let go and the faces are drawn as without one). AutoMipmaps (the caller passes whether the
     // driver has GL_SGIS_generate_mipmap) keeps a full mipmap
-    // chain, rebuilt after every render, with trilinear filtering. Without
-    // frame buffer objects a face is at most MaxBackBufferSide texels (the
+    // chain, rebuilt after every render, with trilinear filtering. Without a
+    // frame buffer object a face is at most MaxBackBufferSide texels (the
     // largest power of two the window holds; 0: no limit).
     // GL state: the cube map stays bound on the active unit; the frame buffer
     // binding is unchanged.
@@ -75,7 +79,8 @@ class TCubemapRenderer {
     void Unbind() const;
 
   private:
-    void CreateFramebuffer();
+    void AllocateFaces(bool backBuffer);
+    GLenum CreateFramebuffer();
     void RenderFacesInBackBuffer(const TVector3f& Translation);
     void RenderFace(int Face, const TVector3f& Translation);
 };

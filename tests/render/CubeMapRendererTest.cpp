@@ -127,6 +127,37 @@ TEST_F(CubeMapRenderer, FacesShowEachDirectionInTheCubeMapLayoutAndLeaveTheWindo
     }
 }
 
+// A frame buffer object the driver calls incomplete (here: faces of no size,
+// which no attachment may have) is let go instead of giving black
+// reflections: the faces are then drawn in the back buffer, without a GL
+// error. A complete one is kept.
+TEST_F(CubeMapRenderer, AnIncompleteFramebufferFallsBackToTheBackBuffer) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    TCubemapRenderer renderer(QueryDriverCapabilities(), 0, 0, false);
+    EXPECT_NE(renderer.FramebufferStatus, GLenum(GL_FRAMEBUFFER_COMPLETE));
+    EXPECT_NE(renderer.FramebufferStatus, GLenum(0)) << "the status was asked for";
+    EXPECT_EQ(renderer.Framebuffer, 0u);
+    EXPECT_EQ(renderer.DepthStencil, 0u);
+    EXPECT_NE(renderer.Texture, 0u);
+    int faces = 0;
+    GLint window = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window);
+    renderer.OnRender = [&] {
+        GLint bound = -1;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(bound, window) << "drawn where the window draws";
+        ++faces;
+    };
+    renderer.Update({0, 0, 0}, 64, 64);
+    EXPECT_EQ(faces, 6);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    TCubemapRenderer complete(QueryDriverCapabilities(), 8, 0, false);
+    EXPECT_EQ(complete.FramebufferStatus, GLenum(GL_FRAMEBUFFER_COMPLETE));
+    EXPECT_NE(complete.Framebuffer, 0u);
+}
+
 TEST_F(CubeMapRenderer, BoundCubeMapShowsTheFaceTheNormalPointsAt) {
     TCubemapRenderer renderer(QueryDriverCapabilities(), 16, 0, false);
     const TRgb colours[6] = {{200, 0, 0},   {0, 200, 0},   {0, 0, 200},

@@ -520,6 +520,7 @@ bool TForm1::DrawFrame() {
         (Shown && !IsWindowShown(Window))) {
         return false; // nothing on screen until the window is back with an area
     }
+    FitMirrorToWindow(MirrorTarget, MirrorTextureSize, width, height);
     const TSceneInputs scene = SceneInputs();
     // 1. Cube maps: one ball's while UseReflections; the turn advances anyway.
     TimedPass("cubemaps", [&] { UpdateCubeMaps(scene, CubeMapTurn); });

@@ -176,6 +176,21 @@ TMirrorTarget CreateMirrorTarget(int size, bool framebufferObjects) {
     return mirror;
 }
 
+void FitMirrorToWindow(TMirrorTarget& mirror, int wantedSize, int width, int height) {
+    if (mirror.Framebuffer || width <= 0 || height <= 0) {
+        return;
+    }
+    int size = 1;
+    while (size * 2 <= std::min({width, height, wantedSize})) {
+        size *= 2;
+    }
+    if (size == mirror.Size) {
+        return;
+    }
+    glDeleteTextures(1, &mirror.Texture);
+    mirror = CreateMirrorTarget(size, false);
+}
+
 void RenderMirror(const TSceneInputs& scene, const TMirrorTarget& mirror, int width, int height) {
     // Drawn off-screen: a window smaller than the mirror never lends pixels
     // it does not hold, and the clear covers the mirror alone rather than the
@@ -195,7 +210,8 @@ void RenderMirror(const TSceneInputs& scene, const TMirrorTarget& mirror, int wi
     glDisable(GL_CLIP_PLANE0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, mirror.Texture);
-    // Without framebuffer objects a small window copies only what it holds.
+    // Without framebuffer objects the window holds the mirror (FitMirrorToWindow);
+    // a window not yet fitted copies only what it holds.
     const int copyWidth = mirror.Framebuffer ? mirror.Size : std::min(mirror.Size, width);
     const int copyHeight = mirror.Framebuffer ? mirror.Size : std::min(mirror.Size, height);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, copyWidth, copyHeight);

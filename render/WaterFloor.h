@@ -30,6 +30,13 @@ struct TMirrorTarget {
 // window's frame buffer bound.
 TMirrorTarget CreateMirrorTarget(int size, bool framebufferObjects);
 
+// Without framebuffer objects the mirror is drawn in the back buffer, so it
+// must fit the window: rebuilt at the largest power of two the client area
+// (width x height) holds, never above wantedSize (the size chosen at
+// creation), whenever that differs from its size. With a framebuffer object
+// nothing changes. Leaves the texture bound on the active unit when rebuilt.
+void FitMirrorToWindow(TMirrorTarget& mirror, int wantedSize, int width, int height);
+
 // The mirror pass: width x height is the window's client area (the viewport on
 // entry). Draws the sky and the lit scene mirrored about the floor, clipped
 // 0.1 below it, and copies the result into the mirror texture. Leaves the

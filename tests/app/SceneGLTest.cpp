@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -226,6 +228,56 @@ TEST_F(Scene, SmallWindowsDrawTheWholeMirrorWithoutGLErrors) {
         ASSERT_EQ(h, height);
         EXPECT_TRUE(form.DrawFrame());
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << width << " x " << height;
+    }
+}
+
+void FillMirrorTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    std::vector<uint8_t> texels(std::size_t(MirrorTarget.Size) * MirrorTarget.Size * 4, 255);
+    for (std::size_t i = 0; i < texels.size(); i += 4) {
+        texels[i] = r;
+        texels[i + 1] = g;
+        texels[i + 2] = b;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, MirrorTarget.Texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, MirrorTarget.Size, MirrorTarget.Size, GL_RGBA,
+                    GL_UNSIGNED_BYTE, texels.data());
+}
+
+// After the window shrinks and the view turns, every part of the mirror the
+// floor shows was drawn by this frame's mirror pass: a frame drawn over a
+// mirror texture filled black and one filled magenta beforehand come out the
+// same (but for the mirror's own reflection of the floor). Without framebuffer objects (its own
+// test entry) the mirror is drawn in the back buffer, where a mirror larger than the window would
+// keep old pixels at its right and top.
+TEST_F(Scene, AfterAShrinkTheWholeMirrorIsRedrawn) {
+    TForm1 form(800, 600);
+    form.Show();
+    ASSERT_EQ(MirrorTarget.Size, 512);
+    for (const auto& [width, height] :
+         {std::pair{400, 300}, std::pair{300, 400}, std::pair{150, 100}, std::pair{800, 600}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        ResizeAndSettle(form, width, height);
+        CameraRotation.y += 40;
+        ASSERT_TRUE(form.DrawFrame());
+        FillMirrorTexture(0, 0, 0);
+        ASSERT_TRUE(form.DrawFrame());
+        const TPixels black = ReadBackBuffer(width, height);
+        FillMirrorTexture(255, 0, 255);
+        ASSERT_TRUE(form.DrawFrame());
+        const TPixels magenta = ReadBackBuffer(width, height);
+        int stale = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                stale += black.Difference(magenta, x, y) > 24 ? 1 : 0;
+            }
+        }
+        // The mirror pass draws the floor too, with the mirror as it was: a
+        // few pixels (well under 0.1 %) carry that on, a stale part of the
+        // mirror shows over a large share of the floor.
+        EXPECT_LT(stale, width * height / 500)
+            << "floor pixels showing what the mirror held before the frame";
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
 }
 

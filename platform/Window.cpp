@@ -45,12 +45,35 @@ SDL_Window* CreateWindowWithStencil(const TWindowParams& params, int stencilBits
                             flags);
 }
 
+// Without a display SDL falls back by itself on a driver that shows nothing
+// (the off-screen one, or the dummy): the program would then run unseen for
+// ever. Only a user who names that driver (SDL_VIDEODRIVER, as the benchmark
+// and the tests do) gets it.
+void RefuseAnInvisibleDriver() {
+    const char* named = SDL_getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ((named && *named) || !driver) {
+        return;
+    }
+    if (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const char* display = SDL_getenv("DISPLAY");
+        throw EPlatformError(display && *display
+                                 ? std::string("cannot open display \"") + display + "\""
+                                 : std::string("cannot open display (DISPLAY is not set)"));
+    }
+}
+
 } // namespace
 
 void PlatformInit() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw EPlatformError(SdlError("Video initialisation failed"));
     }
+    RefuseAnInvisibleDriver();
 }
 
 void PlatformQuit() {

@@ -27,7 +27,9 @@ struct TWindowParams {
     bool Hidden = false; // shown later with ShowPlatformWindow
 };
 
-// Starts the SDL video subsystem once per process; safe to call again.
+// Starts the SDL video subsystem once per process; safe to call again. Raises
+// "cannot open display ..." when there is no display and SDL would fall back
+// on a driver that shows nothing, unless SDL_VIDEODRIVER names the driver.
 void PlatformInit();
 // Shuts SDL down; windows and contexts must be gone by then.
 void PlatformQuit();

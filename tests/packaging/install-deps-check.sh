@@ -29,9 +29,13 @@ trap 'rm -rf "$fakes"' EXIT
 calls="$fakes/calls"
 cat >"$fakes/dpkg-query" <<'FAKE'
 #!/usr/bin/env bash
-package="${!#}"
-for m in $FAKE_MISSING; do [ "$m" = "$package" ] && { echo -n "unknown ok not-installed"; exit 0; }; done
-echo -n "install ok installed"
+# dpkg-query -W -f='${Status} ${Package}\n' PACKAGE...
+shift 2
+for package in "$@"; do
+  status="install ok installed"
+  for m in $FAKE_MISSING; do [ "$m" = "$package" ] && status="unknown ok not-installed"; done
+  echo "$status $package"
+done
 FAKE
 printf '#!/usr/bin/env bash\necho "apt-get $*" >>"%s"\n' "$calls" >"$fakes/apt-get"
 printf '#!/usr/bin/env bash\necho "sudo $1" >>"%s"\n"$@"\n' "$calls" >"$fakes/sudo"

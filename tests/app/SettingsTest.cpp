@@ -123,7 +123,7 @@ TEST_F(Settings, DamagedFilesGiveTheDefaultsAndOneLine) {
         "\x1b]0;owned\x07\x1b[2J" + std::string(4000, 'x') + "\n",
         "fullscreen=\x1b[31mred\x9b" + std::string(3000, 'y') + "\n",
         "\x1b[1A=true\n",
-        "\x1b" + std::string(4000, 'z') + "=true\n",
+        std::string(1, '\x1b') + std::string(4000, 'z') + "=true\n",
     };
     for (const std::string& text : hostile) {
         Err.str("");

@@ -1,7 +1,12 @@
 // SDL implementation of the main window and its rendering context.
 #include "platform/Window.h"
 
+#include "platform/Resources.h"
+
 #include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -64,13 +69,44 @@ void RefuseAnInvisibleDriver() {
     }
 }
 
+// The windows' icon (_NET_WM_ICON on X), from the pixels built into the
+// program; windows of programs without them (tests) keep none.
+void SetProgramIcon(SDL_Window* window) {
+    if (!HasResource(WindowIconName, "RGBA")) {
+        return;
+    }
+    const TResource icon = FindResourceData(WindowIconName, "RGBA");
+    const int side = int(std::lround(std::sqrt(double(icon.Size / 4))));
+    if (side <= 0 || std::size_t(side) * std::size_t(side) * 4 != icon.Size) {
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<unsigned char*>(icon.Data), side, side, 32, side * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface) {
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    }
+}
+
 } // namespace
 
 void PlatformInit() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         return;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // SDL on X names the windows' class after this variable, read once here,
+    // else after the executable: the class docks tie to the desktop entry
+    // (its StartupWMClass). Set for the start only, so programs the toy
+    // opens (the browser) do not inherit it; a value the user set is kept.
+    const bool classGiven = SDL_getenv(WindowClassVariable) != nullptr;
+    if (!classGiven) {
+        SDL_setenv(WindowClassVariable, WindowClass, 1);
+    }
+    const int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (!classGiven) {
+        ::unsetenv(WindowClassVariable);
+    }
+    if (failed != 0) {
         throw EPlatformError(SdlError("Video initialisation failed"));
     }
     RefuseAnInvisibleDriver();
@@ -91,6 +127,7 @@ TWindowHandle CreatePlatformWindow(const TWindowParams& params) {
     if (!window) {
         throw EPlatformError(SdlError("Window creation failed"));
     }
+    SetProgramIcon(window);
     return window;
 }
 

@@ -34,11 +34,18 @@ deps-run:
 configure: deps-run
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 
-build-run: configure
+# The run command configures a build folder once; after that the build
+# re-runs CMake by itself when a CMakeLists.txt changes, so a start with
+# everything built costs no configure step.
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+build-run: deps-run $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 
+# BUILD may be relative to this folder or absolute.
 run: build-run
-	./$(BUILD)/bin/pendix
+	$(abspath $(BUILD))/bin/pendix
 
 # Everything, the suite included: PENDIX_TESTS=ON makes a missing GoogleTest an error.
 build: deps

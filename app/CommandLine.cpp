@@ -38,8 +38,9 @@ TParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostr
                "s shadows, c reflections, g shaders, a circling light, d shadow volumes,\n"
                "r turn the view, m mute, Esc quit. The dialog's switches are remembered\n"
                "in $XDG_CONFIG_HOME/pendix/pendix.conf. See pendix(6).");
-    app.failure_message([](const CLI::App* self, const CLI::Error& e) {
-        return std::string("pendix: ") + e.what() + "\n" + self->help();
+    // The reason and where to look, not the whole help in front of it.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return std::string("pendix: ") + e.what() + "\nTry 'pendix --help' for more information.\n";
     });
     try {
         app.parse(argc, argv);

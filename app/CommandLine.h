@@ -21,7 +21,7 @@ struct TCommandLine {
 
 // Either the options to run with, or the status to exit with at once: 0 after
 // --help (usage on `out`) or --version (on `out`), 2 after an unknown option
-// or a stray argument (the reason and the usage on `err`).
+// or a stray argument (the reason and a pointer to --help on `err`, two lines).
 struct TParsedCommandLine {
     TCommandLine Options;
     std::optional<int> ExitStatus;

@@ -135,11 +135,7 @@ int TConfigForm::ShowModal() {
     const TPictureTexture picture(Image1);
     ModalResult = 0;
     TFormEvents events;
-    events.KeyPress = [this](char key) {
-        if (key == 13 && Start.Default) {
-            ModalResult = Start.ModalResult;
-        }
-    };
+    events.KeyPress = [this](char key) { KeyPress(key); };
     events.Close = [this] {
         if (ModalResult == 0) {
             ModalResult = ModalResultCancel;
@@ -153,6 +149,52 @@ int TConfigForm::ShowModal() {
         window.PumpEvents(events, 50);
     }
     return ModalResult;
+}
+
+namespace {
+
+constexpr int TabStops = 5; // the four switches, then Start
+constexpr char KeyTab = 9, KeyEnter = 13, KeyEscape = 27, KeySpace = 32;
+
+// A thin rectangle around the last control drawn when it has the focus.
+void MarkFocus(bool focused) {
+    if (focused) {
+        const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+        ImGui::GetWindowDrawList()->AddRect(ImVec2(min.x - 2, min.y - 2),
+                                            ImVec2(max.x + 2, max.y + 2), IM_COL32(0, 0, 0, 255));
+    }
+}
+
+} // namespace
+
+TCheckBox* TConfigForm::TabOrderSwitch(int index) {
+    TCheckBox* const order[] = {&CheckBoxFullScreen, &CheckBoxShadows, &CheckBoxReflections,
+                                &CheckBoxGLSL};
+    return index >= 0 && index < 4 ? order[index] : nullptr;
+}
+
+const TCheckBox* TConfigForm::FocusedSwitch() const {
+    return const_cast<TConfigForm*>(this)->TabOrderSwitch(Focus);
+}
+
+bool TConfigForm::HasFocus(const void* control) const {
+    return Focus == TabStops - 1 ? control == &Start : control == FocusedSwitch();
+}
+
+void TConfigForm::KeyPress(char key) {
+    if (key == KeyEnter && Start.Default) {
+        ModalResult = Start.ModalResult;
+    } else if (key == KeyEscape) {
+        ModalResult = ModalResultCancel;
+    } else if (key == KeyTab) {
+        Focus = (Focus + 1) % TabStops;
+    } else if (key == KeySpace) {
+        if (TCheckBox* box = TabOrderSwitch(Focus)) {
+            box->Checked = !box->Checked;
+        } else {
+            ModalResult = Start.ModalResult;
+        }
+    }
 }
 
 // One borderless ImGui window covering the client area; controls at their
@@ -186,6 +228,7 @@ void TConfigForm::DrawControls(unsigned pictureTexture) {
                       ImVec2(float(Start.Bounds.Width), float(Start.Bounds.Height)))) {
         ModalResult = Start.ModalResult;
     }
+    MarkFocus(HasFocus(&Start));
     ImGui::End();
 }
 
@@ -209,6 +252,7 @@ void TConfigForm::DrawGroupFrame() {
 void TConfigForm::DrawCheckBox(TCheckBox& box) {
     ImGui::SetCursorPos(At(GroupBox1.Bounds, box.Bounds));
     ImGui::Checkbox(box.Caption.c_str(), &box.Checked);
+    MarkFocus(HasFocus(&box));
 }
 
 std::string MemoText(const TMemo& memo) {

@@ -103,8 +103,22 @@ class TConfigForm {
     // returns the modal result. The window is gone on return, the object stays.
     int ShowModal();
 
+    // The dialog from the keyboard: Enter presses Start; Tab moves the focus
+    // along the four switches and Start (round again after Start); Space
+    // toggles the focused switch, or presses Start when it has the focus; Esc
+    // closes the dialog as its close box does.
+    void KeyPress(char key);
+    // The control with the keyboard focus: one of the four switches, or null
+    // when Start has it.
+    const TCheckBox* FocusedSwitch() const;
+    // The modal result the keys and clicks have set so far (0: none yet).
+    int PendingResult() const { return ModalResult; }
+
   private:
     int ModalResult = 0;
+    int Focus = 0; // index into the tab order: the four switches, then Start
+    TCheckBox* TabOrderSwitch(int index);
+    bool HasFocus(const void* control) const;
     void DrawControls(unsigned pictureTexture);
     void DrawCheckBox(TCheckBox& box);
     void DrawMemo(const TMemo& memo);

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
@@ -137,14 +138,45 @@ void StepPhysics(float seconds) {
     SoundAfterPhysicsStep(Cradle, PhysicsIterationMilliseconds / 2000.0f); // heard: 6 ms a step
 }
 
+// The error for a file of the program's own data that cannot be used: its
+// full path, what went wrong, and that the installation looks damaged.
+std::runtime_error DamagedData(const std::string& path, const std::string& what) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return std::runtime_error((error ? path : full.string()) + ": " + what +
+                              "; the installation looks damaged");
+}
+
 // Reads a model file and compiles it into its display list.
 std::unique_ptr<TAll3dsMesh> LoadModel(const std::string& fileName,
                                        const std::string& texturePath = "") {
     auto model = std::make_unique<TAll3dsMesh>();
     model->TexturePath = texturePath;
-    model->LoadFromFile(fileName);
+    try {
+        model->LoadFromFile(fileName);
+    } catch (const std::exception& error) {
+        throw DamagedData(fileName, error.what());
+    }
     model->BuildDisplayList();
     return model;
+}
+
+// Every texture of the folder; the logo's absence costs one line, no more
+// (the logo pass then draws nothing).
+void LoadTextureFolder(TTextureManager& textures, const std::string& folder) {
+    try {
+        textures.AddTextureDirectory(folder, "*.jpg");
+        textures.AddTextureDirectory(folder, "*.tga");
+    } catch (const std::exception& error) {
+        throw DamagedData(folder, error.what());
+    }
+    if (textures.IndexOf(LogoTextureName) < 0) {
+        std::error_code error;
+        std::cerr
+            << "pendix: no logo: "
+            << std::filesystem::absolute(folder + "/" + LogoTextureName + ".tga", error).string()
+            << " is missing; the installation looks damaged" << std::endl;
+    }
 }
 
 // The world, the five cradle elements along x and elastic default contacts.
@@ -321,8 +353,7 @@ void TForm1::FormCreate() {
     CreateBodyEffects([this] { RenderCubeMapScene(SceneInputs()); }, std::min(width, height));
     // 14. The texture folder.
     TextureManager = std::make_unique<TTextureManager>();
-    TextureManager->AddTextureDirectory("data/textures", "*.jpg");
-    TextureManager->AddTextureDirectory("data/textures", "*.tga");
+    LoadTextureFolder(*TextureManager, "data/textures");
     // 15. Tick count at creation.
     LastTickCount = FrameTimer.Source.TickCount();
     // 16. The sky and ball display lists, the mirror texture.

@@ -1,12 +1,10 @@
-// Reading and writing the remembered switches. Plain files through POSIX calls
-// for the atomic write (mkstemp in the target's folder, fsync, rename).
+// Reading and writing the remembered switches; app/ReplaceFile does the safe
+// write.
 #include "app/Settings.h"
 
 #include "app/CommandLine.h"
 #include "app/Pendix_Configuration.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "app/ReplaceFile.h"
 
 #include <array>
 #include <cerrno>
@@ -32,6 +30,27 @@ const std::array<TKey, 4> Keys = {{{"fullscreen", &TSwitchSettings::FullScreen},
                                    {"reflections", &TSwitchSettings::Reflections},
                                    {"glsl", &TSwitchSettings::GLSL}}};
 
+// What a damaged file held, fit for a terminal: in double quotes, at most
+// LongestQuote bytes of it, control and non-ASCII bytes written as \xNN.
+constexpr std::size_t LongestQuote = 40;
+
+std::string Quoted(const std::string& text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string quoted = "\"";
+    for (std::size_t i = 0; i < text.size() && i < LongestQuote; ++i) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte >= 0x7f) {
+            quoted += {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+        } else if (byte == '"' || byte == '\\') {
+            quoted += {'\\', char(byte)};
+        } else {
+            quoted += char(byte);
+        }
+    }
+    quoted += text.size() > LongestQuote ? "\"..." : "\"";
+    return quoted;
+}
+
 std::string Trimmed(const std::string& text) {
     const char* blanks = " \t\r";
     const std::size_t first = text.find_first_not_of(blanks);
@@ -46,7 +65,7 @@ bool ParseLine(const std::string& line, TSwitchSettings& settings, std::vector<b
                std::string& reason) {
     const std::size_t equals = line.find('=');
     if (equals == std::string::npos) {
-        reason = "no '=' in \"" + line + "\"";
+        reason = "no '=' in " + Quoted(line);
         return false;
     }
     const std::string key = Trimmed(line.substr(0, equals));
@@ -60,62 +79,19 @@ bool ParseLine(const std::string& line, TSwitchSettings& settings, std::vector<b
             return false;
         }
         if (value != "true" && value != "false") {
-            reason = key + " must be true or false, not \"" + value + "\"";
+            reason = key + " must be true or false, not " + Quoted(value);
             return false;
         }
         seen[k] = true;
         settings.*Keys[k].Switch = value == "true";
         return true;
     }
-    reason = "unknown key \"" + key + "\"";
+    reason = "unknown key " + Quoted(key);
     return false;
 }
 
 std::string SystemError(int error) {
     return std::strerror(error);
-}
-
-// Writes the whole text to the descriptor; errno is kept on failure.
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += std::size_t(n);
-    }
-    return true;
-}
-
-// The temporary file beside `file`, written and synced, then renamed over it.
-// Returns the failure's description, or "" on success.
-std::string WriteAtomically(const std::filesystem::path& file, const std::string& text) {
-    std::string pattern = (file.parent_path() / (file.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        return "cannot make a temporary file in " + file.parent_path().string() + ": " +
-               SystemError(errno);
-    }
-    std::string failure;
-    if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
-        failure = "cannot write " + std::string(name.data()) + ": " + SystemError(errno);
-    }
-    if (::close(fd) != 0 && failure.empty()) {
-        failure = "cannot write " + std::string(name.data()) + ": " + SystemError(errno);
-    }
-    if (failure.empty() && ::rename(name.data(), file.c_str()) != 0) {
-        failure = SystemError(errno);
-    }
-    if (!failure.empty()) {
-        ::unlink(name.data());
-    }
-    return failure;
 }
 
 } // namespace
@@ -215,14 +191,16 @@ bool SaveSettings(const std::filesystem::path& file, const TSwitchSettings& sett
     if (file.empty()) {
         return cannotSave("no folder (neither XDG_CONFIG_HOME nor HOME is set)");
     }
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    if (error) {
-        return cannotSave("cannot make the folder " + file.parent_path().string() + ": " +
-                          error.message());
+    const std::string folderFailure = MakeFoldersPrivately(file.parent_path());
+    if (!folderFailure.empty()) {
+        return cannotSave(folderFailure);
     }
-    const std::string failure = WriteAtomically(file, FormatSettings(settings));
-    return failure.empty() ? true : cannotSave(failure);
+    const TReplaceResult result = ReplaceFileContents(file, FormatSettings(settings));
+    if (result.Outcome == TReplaceOutcome::ReadOnly) {
+        err << "pendix: the settings file " << result.Target.string()
+            << " is read-only; left unchanged\n";
+    }
+    return result.Outcome == TReplaceOutcome::Failed ? cannotSave(result.Failure) : true;
 }
 
 TSwitchSettings SwitchesOf(const TConfigForm& dialog) {

@@ -1,8 +1,9 @@
 // The settings dialog's four switches, remembered between runs in
 // $XDG_CONFIG_HOME/pendix/pendix.conf (~/.config/pendix/pendix.conf when the
 // variable is unset, empty or not an absolute path): plain key=value lines,
-// written whole to a temporary file in the same folder and then renamed over
-// the old one, so a crash never leaves half a file. Pressing Start writes
+// written whole to a temporary file and then renamed over the old one, so a
+// crash never leaves half a file (app/ReplaceFile: links are written through,
+// the file keeps its mode, new folders are private). Pressing Start writes
 // them; the next start ticks them. A missing file is a first start (the
 // dialog's own defaults, silently). A file that cannot be read or is damaged,
 // or one that cannot be written (its folder cannot be made), costs one line on
@@ -32,7 +33,8 @@ std::filesystem::path SettingsFilePath();
 
 // The file's text, and back. Parsing refuses (with the reason) anything but
 // comment lines (#), blank lines and each of the four keys exactly once with
-// the value true or false.
+// the value true or false. The reason quotes at most a short piece of the
+// file, its control and non-ASCII bytes escaped.
 std::string FormatSettings(const TSwitchSettings& settings);
 std::optional<TSwitchSettings> ParseSettings(const std::string& text, std::string& reason);
 
@@ -40,8 +42,9 @@ std::optional<TSwitchSettings> ParseSettings(const std::string& text, std::strin
 // after one line on `err` when it cannot be read or is damaged.
 TSwitchSettings LoadSettings(const std::filesystem::path& file, std::ostream& err);
 // Writes the file atomically (temporary file, then rename), making its folder
-// when needed. False, after one line on `err`, when that fails; no temporary
-// file is left behind.
+// (0700) when needed. False, after one line on `err`, when that fails; no
+// temporary file is left behind. A read-only file is left as it is, after one
+// line on `err` (true: the user pinned the settings).
 bool SaveSettings(const std::filesystem::path& file, const TSwitchSettings& settings,
                   std::ostream& err);
 

@@ -3,19 +3,26 @@
 
 #include <SDL.h>
 
+#include <stdexcept>
 #include <system_error>
 
 void OpenURL(const std::string& url) {
     SDL_OpenURL(url.c_str());
 }
 
+std::vector<std::filesystem::path>
+DataFolderCandidates(const std::filesystem::path& executableFolder,
+                     const std::filesystem::path& currentFolder) {
+    if (executableFolder.empty())
+        return {currentFolder};
+    return {executableFolder, (executableFolder / InstalledDataFolder).lexically_normal(),
+            currentFolder};
+}
+
 std::filesystem::path ChooseWorkingFolder(const std::filesystem::path& executableFolder,
                                           const std::filesystem::path& currentFolder) {
-    if (executableFolder.empty())
-        return currentFolder;
-    const std::filesystem::path installed =
-        (executableFolder / InstalledDataFolder).lexically_normal();
-    for (const std::filesystem::path& folder : {executableFolder, installed}) {
+    for (const std::filesystem::path& folder :
+         DataFolderCandidates(executableFolder, currentFolder)) {
         std::error_code error;
         if (std::filesystem::is_directory(folder / "data", error))
             return folder;
@@ -32,6 +39,17 @@ std::filesystem::path SetWorkingFolderToData() {
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     const std::filesystem::path chosen = ChooseWorkingFolder(executableFolder, current);
+    if (!std::filesystem::is_directory(chosen / "data", error)) {
+        std::string searched;
+        for (const std::filesystem::path& folder :
+             DataFolderCandidates(executableFolder, current)) {
+            const std::string data = (folder.lexically_normal() / "data").string();
+            if (searched.find(data + ",") == std::string::npos && !searched.ends_with(data))
+                searched += (searched.empty() ? "" : ", ") + data;
+        }
+        throw std::runtime_error("the program's data folder is missing (searched " + searched +
+                                 "); the installation looks damaged");
+    }
     if (chosen != current) {
         std::filesystem::current_path(chosen, error);
     }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // Asks the desktop to open the address; failures are ignored by design (the
 // caller has nothing sensible to do about a missing browser).
@@ -20,5 +21,12 @@ inline const char* const InstalledDataFolder = "../share/pendix";
 std::filesystem::path ChooseWorkingFolder(const std::filesystem::path& executableFolder,
                                           const std::filesystem::path& currentFolder);
 
-// Makes the folder chosen above the working folder and returns it.
+// The folders looked in for data/, in the order above.
+std::vector<std::filesystem::path>
+DataFolderCandidates(const std::filesystem::path& executableFolder,
+                     const std::filesystem::path& currentFolder);
+
+// Makes the folder chosen above the working folder and returns it. Raises an
+// error naming every folder searched, and saying that the installation looks
+// damaged, when none of them holds data/.
 std::filesystem::path SetWorkingFolderToData();

@@ -1,7 +1,12 @@
 // SDL implementation of the main window and its rendering context.
 #include "platform/Window.h"
 
+#include "platform/Resources.h"
+
 #include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -45,12 +50,66 @@ SDL_Window* CreateWindowWithStencil(const TWindowParams& params, int stencilBits
                             flags);
 }
 
+// Without a display SDL falls back by itself on a driver that shows nothing
+// (the off-screen one, or the dummy): the program would then run unseen for
+// ever. Only a user who names that driver (SDL_VIDEODRIVER, as the benchmark
+// and the tests do) gets it.
+void RefuseAnInvisibleDriver() {
+    const char* named = SDL_getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ((named && *named) || !driver) {
+        return;
+    }
+    if (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const char* display = SDL_getenv("DISPLAY");
+        throw EPlatformError(display && *display
+                                 ? std::string("cannot open display \"") + display + "\""
+                                 : std::string("cannot open display (DISPLAY is not set)"));
+    }
+}
+
+// The windows' icon (_NET_WM_ICON on X), from the pixels built into the
+// program; windows of programs without them (tests) keep none.
+void SetProgramIcon(SDL_Window* window) {
+    if (!HasResource(WindowIconName, "RGBA")) {
+        return;
+    }
+    const TResource icon = FindResourceData(WindowIconName, "RGBA");
+    const int side = int(std::lround(std::sqrt(double(icon.Size / 4))));
+    if (side <= 0 || std::size_t(side) * std::size_t(side) * 4 != icon.Size) {
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<unsigned char*>(icon.Data), side, side, 32, side * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface) {
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    }
+}
+
 } // namespace
 
 void PlatformInit() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        return;
+    }
+    // SDL on X names the windows' class after this variable, read once here,
+    // else after the executable: the class docks tie to the desktop entry
+    // (its StartupWMClass). Set for the start only, so programs the toy
+    // opens (the browser) do not inherit it; a value the user set is kept.
+    const bool classGiven = SDL_getenv(WindowClassVariable) != nullptr;
+    if (!classGiven) {
+        SDL_setenv(WindowClassVariable, WindowClass, 1);
+    }
+    const int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (!classGiven) {
+        ::unsetenv(WindowClassVariable);
+    }
+    if (failed != 0) {
         throw EPlatformError(SdlError("Video initialisation failed"));
     }
+    RefuseAnInvisibleDriver();
 }
 
 void PlatformQuit() {
@@ -68,6 +127,7 @@ TWindowHandle CreatePlatformWindow(const TWindowParams& params) {
     if (!window) {
         throw EPlatformError(SdlError("Window creation failed"));
     }
+    SetProgramIcon(window);
     return window;
 }
 

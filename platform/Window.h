@@ -27,7 +27,15 @@ struct TWindowParams {
     bool Hidden = false; // shown later with ShowPlatformWindow
 };
 
-// Starts the SDL video subsystem once per process; safe to call again.
+// The windows' class on X, the desktop entry's name and StartupWMClass.
+inline const char* const WindowClass = "org.pendix.Pendix";
+inline const char* const WindowClassVariable = "SDL_VIDEO_X11_WMCLASS";
+// The resource (type "RGBA") holding the windows' icon.
+inline const char* const WindowIconName = "ICON";
+
+// Starts the SDL video subsystem once per process; safe to call again. Raises
+// "cannot open display ..." when there is no display and SDL would fall back
+// on a driver that shows nothing, unless SDL_VIDEODRIVER names the driver.
 void PlatformInit();
 // Shuts SDL down; windows and contexts must be gone by then.
 void PlatformQuit();

@@ -273,6 +273,9 @@ void DrawRope(const TPendixRope& rope) {
 }
 
 void DrawOverlay(TTextureManager& textures) {
+    if (textures.IndexOf(LogoTextureName) < 0) {
+        return; // without its texture the quad would show whatever is bound
+    }
     glDisable(GL_CULL_FACE);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -283,7 +286,7 @@ void DrawOverlay(TTextureManager& textures) {
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
-    textures.BindTexture("newtonstrip", GL_TEXTURE0);
+    textures.BindTexture(LogoTextureName, GL_TEXTURE0);
     glDisable(GL_ALPHA_TEST);
     glColor4f(1, 1, 1, 0.8f);
     glEnable(GL_BLEND);

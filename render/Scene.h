@@ -111,9 +111,13 @@ void UpdateCubeMaps(const TSceneInputs& scene, int turn);
 // Creation step 19: every ball's cube map rendered once, whatever the switch.
 void RenderEveryCubeMap(const TSceneInputs& scene);
 
+// The logo's texture name.
+inline const char* const LogoTextureName = "newtonstrip";
+
 // Frame step 7: "newtonstrip" 80 % opaque in the lower right 150 x 45 of a
 // 640 x 480 screen. Leaves face culling on, depth test on, blending off, unit
 // 0 with 2D texturing enabled and the logo bound; both matrices as found.
+// Without the logo's texture it draws nothing and changes no state.
 void DrawOverlay(TTextureManager& textures);
 
 // Unprojects window point (X, Y downwards) at depth 0 (near) or 1 (far)

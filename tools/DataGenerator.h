@@ -140,7 +140,8 @@ std::vector<uint8_t> Encode3ds(const ModelData& model);
 // Writes data/3ds/*.3ds with the chassis textures and data/textures/* below dir.
 bool WriteDataFolder(const std::string& dir, const std::string& fontFile, std::string& error);
 bool WriteBanner(const std::string& file, const std::string& fontFile, std::string& error);
-// Writes the icon as a PNG file of size x size pixels.
-bool WriteIcon(const std::string& file, int size, std::string& error);
+// Writes the icon of size x size pixels as a PNG file, or as bare 8-bit RGBA
+// pixels, rows top first (the window icon built into the program).
+bool WriteIcon(const std::string& file, int size, bool rawPixels, std::string& error);
 
 } // namespace datagen

@@ -154,11 +154,17 @@ std::vector<uint8_t> EncodeTga32(const Image& image) {
     return bytes;
 }
 
-std::vector<uint8_t> EncodePng(const Image& image) {
+// 8-bit RGBA, rows top first, nothing else: what a window icon is made of.
+std::vector<uint8_t> RawRgba(const Image& image) {
     std::vector<uint8_t> rgba;
     rgba.reserve(size_t(image.Width) * size_t(image.Height) * 4);
     for (float v : image.Pixels)
         rgba.push_back(ToByte(v));
+    return rgba;
+}
+
+std::vector<uint8_t> EncodePng(const Image& image) {
+    const std::vector<uint8_t> rgba = RawRgba(image);
     std::vector<uint8_t> bytes;
     const auto append = [](void* context, void* data, int size) {
         auto* out = static_cast<std::vector<uint8_t>*>(context);
@@ -198,7 +204,7 @@ bool WriteBanner(const std::string& file, const std::string& fontFile, std::stri
     return WriteImage(path, EncodeJpeg(banner, 94), error);
 }
 
-bool WriteIcon(const std::string& file, int size, std::string& error) {
+bool WriteIcon(const std::string& file, int size, bool rawPixels, std::string& error) {
     if (size < 16 || size > 1024) {
         error = "icon size must be 16 to 1024 pixels";
         return false;
@@ -206,7 +212,8 @@ bool WriteIcon(const std::string& file, int size, std::string& error) {
     const std::filesystem::path path(file);
     if (path.has_parent_path() && !MakeDirectories(path.parent_path(), error))
         return false;
-    return WriteImage(path, EncodePng(MakeIcon(size)), error);
+    const Image icon = MakeIcon(size);
+    return WriteImage(path, rawPixels ? RawRgba(icon) : EncodePng(icon), error);
 }
 
 } // namespace datagen

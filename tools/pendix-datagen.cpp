@@ -2,6 +2,7 @@
 //   pendix-datagen data DIR [--font FILE]     the data folder (models, textures)
 //   pendix-datagen banner OUT.jpg [--font FILE] the settings dialog's banner
 //   pendix-datagen icon OUT.png SIZE          the program's icon, SIZE x SIZE
+//   pendix-datagen icon-rgba OUT SIZE          the same as bare RGBA pixels
 //   pendix-datagen noise OUT.dds               the water's noise volume
 // Prints one line on stderr and exits with 1 on any failure.
 #include "tools/DataGenerator.h"
@@ -18,6 +19,7 @@ int Usage() {
     std::fprintf(stderr, "usage: pendix-datagen data DIR [--font FILE]\n"
                          "       pendix-datagen banner OUT.jpg [--font FILE]\n"
                          "       pendix-datagen icon OUT.png SIZE\n"
+                         "       pendix-datagen icon-rgba OUT SIZE\n"
                          "       pendix-datagen noise OUT.dds\n");
     return 1;
 }
@@ -31,12 +33,12 @@ bool ParseSize(const std::string& text, int& size) {
     return true;
 }
 
-int WriteIconFile(const std::string& file, const std::string& sizeText) {
+int WriteIconFile(const std::string& file, const std::string& sizeText, bool rawPixels) {
     int size = 0;
     std::string error;
     if (!ParseSize(sizeText, size))
         return Usage();
-    if (!datagen::WriteIcon(file, size, error)) {
+    if (!datagen::WriteIcon(file, size, rawPixels, error)) {
         std::fprintf(stderr, "pendix-datagen: %s\n", error.c_str());
         return 1;
     }
@@ -46,8 +48,8 @@ int WriteIconFile(const std::string& file, const std::string& sizeText) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "icon")
-        return WriteIconFile(argv[2], argv[3]);
+    if (argc == 4 && (std::string(argv[1]) == "icon" || std::string(argv[1]) == "icon-rgba"))
+        return WriteIconFile(argv[2], argv[3], std::string(argv[1]) == "icon-rgba");
     if (argc != 3 && argc != 5)
         return Usage();
     const std::string command = argv[1], target = argv[2];

@@ -1,6 +1,6 @@
 // The command line: each option reaching its switch and the dialog's boxes,
 // --help and --version with status 0, unknown options and stray arguments
-// with status 2 and the usage on stderr.
+// with status 2, the reason and a pointer to --help on stderr.
 #include "app/CommandLine.h"
 
 #include "app/Pendix_Configuration.h"
@@ -76,7 +76,7 @@ TEST(CommandLineTest, HelpAndVersionPrintOnStdoutAndExitZero) {
     EXPECT_EQ(version.Err, "");
 }
 
-TEST(CommandLineTest, UnknownOptionsAndStrayArgumentsExitTwoWithTheUsage) {
+TEST(CommandLineTest, UnknownOptionsAndStrayArgumentsExitTwoWithAPointerToHelp) {
     const std::vector<std::vector<const char*>> cases = {
         {"--bogus"}, {"-x"}, {"stray"}, {"--skip-dialog", "stray"}, {"--windowed=yes-please"},
         {"--skip"}, // no abbreviations
@@ -86,8 +86,12 @@ TEST(CommandLineTest, UnknownOptionsAndStrayArgumentsExitTwoWithTheUsage) {
         SCOPED_TRACE(arguments.back());
         EXPECT_EQ(run.Parsed.ExitStatus, 2);
         EXPECT_EQ(run.Out, "");
+        const std::size_t reasonEnd = run.Err.find('\n');
+        ASSERT_NE(reasonEnd, std::string::npos) << run.Err;
         EXPECT_EQ(run.Err.rfind("pendix: ", 0), 0u) << run.Err;
-        EXPECT_NE(run.Err.find("Usage: pendix [OPTIONS]"), std::string::npos) << run.Err;
+        EXPECT_GT(reasonEnd, std::string("pendix: ").size()) << "a reason: " << run.Err;
+        EXPECT_EQ(run.Err.substr(reasonEnd + 1), "Try 'pendix --help' for more information.\n");
+        EXPECT_EQ(run.Err.find("Usage:"), std::string::npos) << "not the whole help: " << run.Err;
     }
 }
 

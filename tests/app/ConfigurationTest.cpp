@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -89,6 +91,49 @@ TEST(ConfigForm, BoxesCanBeSetWithoutShowing) {
     EXPECT_FALSE(form.CheckBoxGLSL.Checked);
     EXPECT_TRUE(form.CheckBoxShadows.Checked);
     EXPECT_TRUE(form.CheckBoxReflections.Checked);
+}
+
+// The dialog from the keyboard: Tab walks the switches in the order shown and
+// then Start, round again; Space toggles the focused switch only, or presses
+// Start; Enter is Start wherever the focus is; Esc is the close box.
+TEST(ConfigForm, TheKeyboardReachesEverySwitchAndBothEnds) {
+    TConfigForm form;
+    const TCheckBox* order[] = {&form.CheckBoxFullScreen, &form.CheckBoxShadows,
+                                &form.CheckBoxReflections, &form.CheckBoxGLSL, nullptr};
+    for (int round = 0; round < 2; ++round)
+        for (const TCheckBox* expected : order) {
+            EXPECT_EQ(form.FocusedSwitch(), expected) << "round " << round;
+            form.KeyPress('\t');
+        }
+    EXPECT_EQ(form.PendingResult(), 0) << "Tab never closes the dialog";
+
+    for (int focus = 0; focus < 4; ++focus) {
+        TConfigForm dialog;
+        for (int tab = 0; tab < focus; ++tab)
+            dialog.KeyPress('\t');
+        dialog.KeyPress(' ');
+        for (int box = 0; box < 4; ++box) {
+            TCheckBox* const boxes[] = {&dialog.CheckBoxFullScreen, &dialog.CheckBoxShadows,
+                                        &dialog.CheckBoxReflections, &dialog.CheckBoxGLSL};
+            EXPECT_EQ(boxes[box]->Checked, box != focus) << "Space at " << focus;
+        }
+        dialog.KeyPress(' ');
+        EXPECT_TRUE(dialog.FocusedSwitch()->Checked) << "Space again ticks it again";
+        EXPECT_EQ(dialog.PendingResult(), 0);
+    }
+
+    const struct {
+        const char* Keys;
+        int Result;
+    } closing[] = {{"\r", ModalResultStart},        {"\t\t\r", ModalResultStart},
+                   {"\t\t\t\t ", ModalResultStart}, {"\x1b", ModalResultCancel},
+                   {"\t \x1b", ModalResultCancel},  {"x1", 0}};
+    for (const auto& c : closing) {
+        TConfigForm dialog;
+        for (const char* key = c.Keys; *key; ++key)
+            dialog.KeyPress(*key);
+        EXPECT_EQ(dialog.PendingResult(), c.Result) << "keys of length " << std::strlen(c.Keys);
+    }
 }
 
 } // namespace

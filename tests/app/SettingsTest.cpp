@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,11 +47,12 @@ struct Settings : ::testing::Test {
         return int(std::count(text.begin(), text.end(), '\n'));
     }
     // Every file in the settings folder: only pendix.conf, no temporary leftovers.
-    int FilesBesideTheSettings() const {
+    int FilesBesideTheSettings() const { return FilesBeside(File); }
+    static int FilesBeside(const fs::path& file) {
         int others = 0;
-        if (fs::exists(File.parent_path()))
-            for (const auto& entry : fs::directory_iterator(File.parent_path()))
-                others += entry.path().filename() != "pendix.conf";
+        if (fs::exists(file.parent_path()))
+            for (const auto& entry : fs::directory_iterator(file.parent_path()))
+                others += entry.path().filename() != file.filename();
         return others;
     }
 };
@@ -58,6 +62,12 @@ std::string ReadText(const fs::path& file) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+unsigned ModeOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
 }
 
 TEST_F(Settings, RoundTripWritesKeyValueLinesAndLeavesNoTemporaryFile) {
@@ -107,6 +117,27 @@ TEST_F(Settings, DamagedFilesGiveTheDefaultsAndOneLine) {
         EXPECT_NE(Err.str().find(File.string()), std::string::npos) << Err.str();
         EXPECT_NE(Err.str().find("damaged"), std::string::npos) << Err.str();
     }
+    // What the file held reaches the terminal as at most one short quoted
+    // piece, without a control byte: no escape sequence, no bell, no flood.
+    const std::string hostile[] = {
+        "\x1b]0;owned\x07\x1b[2J" + std::string(4000, 'x') + "\n",
+        "fullscreen=\x1b[31mred\x9b" + std::string(3000, 'y') + "\n",
+        "\x1b[1A=true\n",
+        std::string(1, '\x1b') + std::string(4000, 'z') + "=true\n",
+    };
+    for (const std::string& text : hostile) {
+        Err.str("");
+        Write(File, text);
+        EXPECT_EQ(LoadSettings(File, Err), TSwitchSettings{});
+        const std::string line = Err.str();
+        EXPECT_EQ(ErrLines(), 1) << line;
+        EXPECT_LT(line.size(), File.string().size() + 160) << line;
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+            const unsigned char byte = static_cast<unsigned char>(line[i]);
+            EXPECT_TRUE(byte >= 0x20 && byte < 0x7f) << "byte " << int(byte) << " at " << i;
+        }
+        EXPECT_NE(line.find("\\x1b"), std::string::npos) << "shown escaped: " << line;
+    }
     Err.str("");
     Write(File, "# mine\n\n  fullscreen = false \r\nshadows=true\nreflections=false\nglsl=true");
     EXPECT_EQ(LoadSettings(File, Err), (TSwitchSettings{false, true, false, true}));
@@ -138,6 +169,106 @@ TEST_F(Settings, AFolderThatCannotBeMadeCostsOneLineAndTheRunGoesOn) {
     EXPECT_EQ(ErrLines(), 1) << Err.str();
     EXPECT_NE(Err.str().find("cannot make the folder"), std::string::npos) << Err.str();
     EXPECT_EQ(ReadText(Folder / "plain-file"), "not a folder");
+}
+
+// A settings file kept elsewhere and linked in (dotfiles in a repository):
+// Start updates the file the links lead to, relative and absolute links
+// alike, and the links stay links. A dangling link gets its target made.
+TEST_F(Settings, ALinkedFileIsWrittenThroughToItsTarget) {
+    const fs::path dotfiles = Folder / "dotfiles";
+    const fs::path target = dotfiles / "pendix-settings";
+    const fs::path middle = Folder / "middle-link";
+    Write(target, FormatSettings(TSwitchSettings{}));
+    fs::create_directories(File.parent_path());
+    fs::create_symlink(target, middle);
+    fs::create_symlink("../middle-link", File); // relative, through a second link
+
+    const TSwitchSettings saved{false, true, false, true};
+    ASSERT_TRUE(SaveSettings(File, saved, Err)) << Err.str();
+    EXPECT_TRUE(fs::is_symlink(File)) << "the link stays a link";
+    EXPECT_TRUE(fs::is_symlink(middle));
+    EXPECT_EQ(ReadText(target), FormatSettings(saved));
+    EXPECT_EQ(LoadSettings(File, Err), saved);
+    EXPECT_EQ(FilesBeside(target), 0) << "no temporary file beside the target";
+    EXPECT_EQ(FilesBesideTheSettings(), 0);
+
+    fs::remove(target);
+    ASSERT_TRUE(SaveSettings(File, TSwitchSettings{}, Err)) << Err.str();
+    EXPECT_TRUE(fs::is_symlink(File));
+    EXPECT_EQ(ReadText(target), FormatSettings(TSwitchSettings{}));
+    EXPECT_EQ(Err.str(), "");
+}
+
+// New folders are private (0700, as XDG asks), folders that exist keep
+// their mode, the file keeps the mode the user gave it, a new file is 0600.
+// A file without write permission pins the settings: unchanged, one line.
+TEST_F(Settings, FoldersArePrivateAndTheFileKeepsItsMode) {
+    const mode_t oldMask = ::umask(022);
+    const fs::path config = Folder / "home" / ".config";
+    const fs::path file = config / "pendix" / "pendix.conf";
+    ASSERT_TRUE(SaveSettings(file, TSwitchSettings{}, Err)) << Err.str();
+    EXPECT_EQ(ModeOf(Folder / "home"), 0700u);
+    EXPECT_EQ(ModeOf(config), 0700u);
+    EXPECT_EQ(ModeOf(config / "pendix"), 0700u);
+    EXPECT_EQ(ModeOf(file), 0600u);
+    fs::permissions(Folder, fs::perms(0751));
+    ASSERT_TRUE(SaveSettings(Folder / "other.conf", TSwitchSettings{}, Err));
+    EXPECT_EQ(ModeOf(Folder), 0751u) << "a folder that was there keeps its mode";
+
+    for (const unsigned mode : {0644u, 0640u, 0660u}) {
+        fs::permissions(file, fs::perms(mode));
+        const TSwitchSettings saved{mode == 0644u, false, true, false};
+        ASSERT_TRUE(SaveSettings(file, saved, Err)) << Err.str();
+        EXPECT_EQ(ModeOf(file), mode);
+        EXPECT_EQ(ReadText(file), FormatSettings(saved));
+    }
+    EXPECT_EQ(Err.str(), "");
+
+    const std::string pinned = "# pinned by hand\n" + FormatSettings(TSwitchSettings{});
+    fs::permissions(file, fs::perms(0644));
+    Write(file, pinned);
+    for (const unsigned mode : {0444u, 0400u}) {
+        Err.str("");
+        fs::permissions(file, fs::perms(mode));
+        EXPECT_TRUE(SaveSettings(file, TSwitchSettings{false, false, false, false}, Err));
+        EXPECT_EQ(ReadText(file), pinned) << "left unchanged";
+        EXPECT_EQ(ModeOf(file), mode);
+        EXPECT_EQ(ErrLines(), 1) << Err.str();
+        EXPECT_NE(Err.str().find("read-only"), std::string::npos) << Err.str();
+        EXPECT_NE(Err.str().find(file.string()), std::string::npos) << Err.str();
+        EXPECT_EQ(FilesBeside(file), 0);
+    }
+    ::umask(oldMask);
+}
+
+// A run killed between making its temporary file and the rename leaves it
+// behind; the next save removes it, and nothing else: not the user's own
+// files with similar names, nor a temporary file young enough to belong to a
+// run saving at this moment.
+TEST_F(Settings, TheNextSaveRemovesTheTemporaryFilesOfAKilledRun) {
+    ASSERT_TRUE(SaveSettings(File, TSwitchSettings{}, Err));
+    const fs::path folder = File.parent_path();
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const char* leftovers[] = {".pendix.conf.saving-a1B2c3", ".pendix.conf.saving-ZZZZZZ"};
+    const char* kept[] = {"pendix.conf.backup", "pendix.conf.orig", ".pendix.conf.saving-toolong7",
+                          ".pendix.conf.saving-ab", "notes.txt"};
+    for (const char* name : leftovers) {
+        Write(folder / name, "fullscreen=");
+        fs::last_write_time(folder / name, anHourAgo);
+    }
+    for (const char* name : kept) {
+        Write(folder / name, "mine");
+        fs::last_write_time(folder / name, anHourAgo);
+    }
+    Write(folder / ".pendix.conf.saving-Young1", "being written now");
+
+    ASSERT_TRUE(SaveSettings(File, TSwitchSettings{false, false, false, false}, Err));
+    for (const char* name : leftovers)
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const char* name : kept)
+        EXPECT_EQ(ReadText(folder / name), "mine") << name;
+    EXPECT_TRUE(fs::exists(folder / ".pendix.conf.saving-Young1"));
+    EXPECT_EQ(Err.str(), "");
 }
 
 // XDG_CONFIG_HOME when set to an absolute path, else ~/.config.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The command line on the real program: a bad option ends it at once with
-# status 2 and the usage on stderr; --skip-dialog --windowed --no-sound opens
+# status 2, the reason and a one-line pointer to --help on stderr; --skip-dialog --windowed --no-sound opens
 # the 800 x 600 main window without the settings dialog and without a word
 # about sound, and Esc ends it with status 0.
 # Usage: e2e-skip-dialog.sh PENDIX
@@ -10,7 +10,10 @@ status=0
 "$1" --no-such-option >"$E2E_TMP/bad.out" 2>"$E2E_TMP/bad.err" || status=$?
 [ "$status" = 2 ] || fail "status $status for an unknown option, expected 2"
 [ ! -s "$E2E_TMP/bad.out" ] || fail "an unknown option wrote to stdout"
-grep -q '^Usage: pendix \[OPTIONS\]' "$E2E_TMP/bad.err" || fail "no usage on stderr: $(cat "$E2E_TMP/bad.err")"
+[ "$(sed -n 1p "$E2E_TMP/bad.err")" = "pendix: The following arguments were not expected: --no-such-option" ] ||
+    fail "no reason on stderr: $(cat "$E2E_TMP/bad.err")"
+[ "$(sed -n '2,$p' "$E2E_TMP/bad.err")" = "Try 'pendix --help' for more information." ] ||
+    fail "not a pointer to --help after the reason: $(cat "$E2E_TMP/bad.err")"
 
 start_xvfb
 start_app "$1" --skip-dialog --windowed --no-sound

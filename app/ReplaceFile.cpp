@@ -80,7 +80,9 @@ void RemoveLeftovers(const fs::path& target) {
     const std::string prefix = TemporaryNamePrefix(target);
     const auto now = fs::file_time_type::clock::now();
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(target.parent_path(), error)) {
+    for (fs::directory_iterator it(target.parent_path(), error), end; !error && it != end;
+         it.increment(error)) {
+        const fs::directory_entry& entry = *it;
         const std::string name = entry.path().filename().string();
         if (name.rfind(prefix, 0) != 0 || !IsTemporaryNameTail(name.substr(prefix.size()))) {
             continue;

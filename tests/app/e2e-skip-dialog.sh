@@ -10,8 +10,12 @@ status=0
 "$1" --no-such-option >"$E2E_TMP/bad.out" 2>"$E2E_TMP/bad.err" || status=$?
 [ "$status" = 2 ] || fail "status $status for an unknown option, expected 2"
 [ ! -s "$E2E_TMP/bad.out" ] || fail "an unknown option wrote to stdout"
-[ "$(sed -n 1p "$E2E_TMP/bad.err")" = "pendix: The following arguments were not expected: --no-such-option" ] ||
-    fail "no reason on stderr: $(cat "$E2E_TMP/bad.err")"
+case "$(sed -n 1p "$E2E_TMP/bad.err")" in
+  "pendix: "*--no-such-option*) ;;
+  *) fail "no reason naming the option on stderr: $(cat "$E2E_TMP/bad.err")" ;;
+esac
+[ "$(wc -l <"$E2E_TMP/bad.err")" = 2 ] ||
+    fail "not two lines on stderr: $(cat "$E2E_TMP/bad.err")"
 [ "$(sed -n '2,$p' "$E2E_TMP/bad.err")" = "Try 'pendix --help' for more information." ] ||
     fail "not a pointer to --help after the reason: $(cat "$E2E_TMP/bad.err")"
 

@@ -28,6 +28,11 @@ struct TMirrorTarget {
 // from the frame buffer) and its off-screen target. Leaves the texture bound on
 // the active unit and the window's frame buffer bound.
 TMirrorTarget CreateMirrorTarget(int size);
+// Gives the mirror texture and its off-screen buffers a new side (a scaled
+// view's mirror follows the view's height); its content is undefined until
+// the next mirror pass. Leaves the texture bound on the active unit and the
+// window's frame buffer bound.
+void ResizeMirrorTarget(TMirrorTarget& mirror, int size);
 
 // The mirror pass: width x height is the window's client area (the viewport on
 // entry). Draws the sky and the lit scene mirrored about the floor, clipped

@@ -6,7 +6,7 @@
 // each frame; the panel changes the options.
 #pragma once
 
-#include "app/FramePacing.h"
+#include "app/FrameClocks.h"
 #include "app/QualityController.h"
 #include "platform/Window.h"
 #include "render/QualityLevels.h"

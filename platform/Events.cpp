@@ -1,15 +1,9 @@
 // SDL events to form handler calls.
 #include "platform/Events.h"
+#include "platform/ImGuiHost.h"
 #include "platform/SdlEvents.h"
 
-#include <map>
-
 namespace {
-
-std::map<TWindowHandle, TSdlEventFilter>& EventFilters() {
-    static std::map<TWindowHandle, TSdlEventFilter> filters;
-    return filters;
-}
 
 TShiftState CurrentShiftState() {
     TShiftState state;
@@ -145,20 +139,10 @@ void DispatchSdlEvent(const SDL_Event& event, TWindowHandle window, const TFormE
     }
 }
 
-void SetSdlEventFilter(TWindowHandle window, TSdlEventFilter filter) {
-    if (filter) {
-        EventFilters()[window] = std::move(filter);
-    } else {
-        EventFilters().erase(window);
-    }
-}
-
-void DispatchWindowEvents(TWindowHandle window, const TFormEvents& events) {
-    const auto found = EventFilters().find(window);
-    const TSdlEventFilter* filter = found == EventFilters().end() ? nullptr : &found->second;
+void DispatchWindowEvents(TWindowHandle window, const TFormEvents& events, TImGuiHost* imguiFirst) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (filter && (*filter)(event)) {
+        if (imguiFirst && imguiFirst->Claims(&event)) {
             continue;
         }
         DispatchSdlEvent(event, window, events);

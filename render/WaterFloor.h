@@ -25,9 +25,10 @@ struct TMirrorTarget {
 };
 
 // The mirror texture (GL_RGBA, Size x Size, linear filtering, storage taken
-// from the frame buffer) and its off-screen target. Leaves the texture bound on
-// the active unit and the window's frame buffer bound.
-TMirrorTarget CreateMirrorTarget(int size);
+// from the frame buffer) and, where the driver has framebuffer objects, its
+// off-screen target. Leaves the texture bound on the active unit and the
+// window's frame buffer bound.
+TMirrorTarget CreateMirrorTarget(int size, bool framebufferObjects);
 // Gives the mirror texture and its off-screen buffers a new side (a scaled
 // view's mirror follows the view's height); its content is undefined until
 // the next mirror pass. Leaves the texture bound on the active unit and the

@@ -40,16 +40,17 @@ int PowerOfTwoBelow(int side) {
 
 } // namespace
 
-TCubemapRenderer::TCubemapRenderer(int FaceSize, int Interval, bool MipmapsWanted,
-                                   int MaxBackBufferSide)
+TCubemapRenderer::TCubemapRenderer(const TDriverCapabilities& Caps, int FaceSize, int Interval,
+                                   bool MipmapsWanted, int MaxBackBufferSide)
     : UpdateInterval(Interval), Size(FaceSize), AutoMipmaps(MipmapsWanted),
       MaxBackBufferSide(MaxBackBufferSide) {
-    const bool framebuffers = DriverHasFramebufferObjects();
+    const bool framebuffers = Caps.FramebufferObjects;
+    FramebufferObjects = framebuffers;
     if (!framebuffers && MaxBackBufferSide > 0 && Size > MaxBackBufferSide) {
         Size = PowerOfTwoBelow(MaxBackBufferSide);
     }
-    LODBiasAllowed = DriverHasLODBias();
-    ClearsUnit2 = DriverHasTextureUnit(2);
+    LODBiasAllowed = Caps.LODBias;
+    ClearsUnit2 = Caps.TextureUnits > 2;
     glGenTextures(1, &Texture);
     glBindTexture(GL_TEXTURE_CUBE_MAP, Texture);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -75,13 +76,13 @@ void TCubemapRenderer::AllocateFaces() {
         glTexImage2D(FaceTarget(face), 0, GL_RGB8, Size, Size, 0, GL_RGB, GL_UNSIGNED_BYTE,
                      nullptr);
     }
-    if (AutoMipmaps && DriverHasFramebufferObjects()) {
+    if (AutoMipmaps && FramebufferObjects) {
         glGenerateMipmap(GL_TEXTURE_CUBE_MAP); // allocates the chain
     }
 }
 
 void TCubemapRenderer::SetFaceSize(int FaceSize) {
-    if (!DriverHasFramebufferObjects() && MaxBackBufferSide > 0 && FaceSize > MaxBackBufferSide) {
+    if (!FramebufferObjects && MaxBackBufferSide > 0 && FaceSize > MaxBackBufferSide) {
         FaceSize = PowerOfTwoBelow(MaxBackBufferSide);
     }
     if (FaceSize == Size || FaceSize <= 0) {

@@ -1,8 +1,7 @@
 // Even motion: frames paced at 60 a second during a real swing (the real
 // physics world, a fake clock) draw the ball at an even pace, and the drawn
 // poses between physics states are sound rigid poses.
-#include "app/FramePhysics.h"
-#include "app/Pendix_MainForm.h"
+#include "app/FrameClocks.h"
 #include "physics/Newton.h"
 #include "physics/PoseInterpolation.h"
 #include "tests/helpers/CradleScene.h"

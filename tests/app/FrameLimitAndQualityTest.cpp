@@ -1,6 +1,6 @@
 // The frame limiter's deadlines and the quality controller's steps, driven by
 // a fake clock and given frame times: no window, no sleeping.
-#include "app/FramePacing.h"
+#include "app/FrameClocks.h"
 #include "app/QualityController.h"
 
 #include <gtest/gtest.h>

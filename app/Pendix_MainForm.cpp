@@ -472,6 +472,35 @@ void TForm1::FormMouseWheel(TShiftState, int delta, int, int) {
     CameraDistance += float(delta) * 0.01f;
 }
 
+void TrackCradleBodies() {
+    std::vector<const NewtonBody*> bodies;
+    for (const auto& ball : Cradle.Balls) {
+        bodies.push_back(ball->Body);
+    }
+    for (const auto& rope : Cradle.Ropes) {
+        bodies.push_back(rope->Body);
+    }
+    TrackBodies(BodyPoses, bodies);
+    DrawnBallPoses.clear();
+    DrawnRopePoses.clear();
+}
+
+// Where this frame draws each ball and rope: between its last two physics
+// states, as far as the wall-clock time has come.
+void UpdateDrawnPoses() {
+    const std::size_t balls = Cradle.Balls.size();
+    if (BodyPoses.Bodies.size() != balls + Cradle.Ropes.size()) {
+        return; // not tracked: the frame reads the engine
+    }
+    SnapMovedBodies(BodyPoses);
+    const float t = InterpolationFactor(PhysicsAccumulator);
+    DrawnBallPoses.resize(balls);
+    DrawnRopePoses.resize(Cradle.Ropes.size());
+    for (std::size_t i = 0; i < BodyPoses.Bodies.size(); ++i) {
+        (i < balls ? DrawnBallPoses[i] : DrawnRopePoses[i - balls]) = DrawnPose(BodyPoses, i, t);
+    }
+}
+
 TSceneInputs TForm1::SceneInputs() const {
     TSceneInputs scene;
     scene.Cradle = &Cradle;
@@ -498,6 +527,7 @@ TSceneInputs TForm1::SceneInputs() const {
     scene.HasNoiseUnit = HasNoiseUnit(DriverCapabilities);
     scene.TextureUnits = DriverCapabilities.TextureUnits;
     GetClientSize(Window, scene.WindowWidth, scene.WindowHeight);
+    UpdateDrawnPoses();
     if (DrawnBallPoses.size() == Cradle.Balls.size()) {
         scene.BallPoses = DrawnBallPoses;
     }
@@ -514,34 +544,6 @@ void TForm1::DrawShadowedScene(const TSceneInputs& scene) {
     DrawShadowVolumeDisplay(scene);
 }
 
-void TrackCradleBodies() {
-    std::vector<const NewtonBody*> bodies;
-    for (const auto& ball : Cradle.Balls) {
-        bodies.push_back(ball->Body);
-    }
-    for (const auto& rope : Cradle.Ropes) {
-        bodies.push_back(rope->Body);
-    }
-    TrackBodies(BodyPoses, bodies);
-    DrawnBallPoses.clear();
-    DrawnRopePoses.clear();
-}
-
-// Where this frame draws each ball and rope: between its last two physics
-// states, as far as the wall-clock time has come.
-void UpdateDrawnPoses() {
-    const std::size_t balls = Cradle.Balls.size();
-    if (BodyPoses.Bodies.size() != balls + Cradle.Ropes.size()) {
-        return; // not tracked: the frame reads the engine
-    }
-    const float t = InterpolationFactor(PhysicsAccumulator);
-    DrawnBallPoses.resize(balls);
-    DrawnRopePoses.resize(Cradle.Ropes.size());
-    for (std::size_t i = 0; i < BodyPoses.Bodies.size(); ++i) {
-        (i < balls ? DrawnBallPoses[i] : DrawnRopePoses[i - balls]) = DrawnPose(BodyPoses, i, t);
-    }
-}
-
 bool TForm1::DrawFrame() {
     int width = 0, height = 0;
     GetClientSize(Window, width, height);
@@ -549,7 +551,6 @@ bool TForm1::DrawFrame() {
         (Shown && !IsWindowShown(Window))) {
         return false; // nothing on screen until the window is back with an area
     }
-    UpdateDrawnPoses();
     const TSceneInputs scene = SceneInputs();
     // The level: the view's size (scaled into its own target), the cube faces
     // and the mirror's size.

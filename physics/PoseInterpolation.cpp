@@ -111,6 +111,16 @@ void SnapPoses(TBodyPoses& poses) {
     poses.Previous = poses.Current;
 }
 
+void SnapMovedBodies(TBodyPoses& poses) {
+    for (std::size_t i = 0; i < poses.Bodies.size(); ++i) {
+        TMatrix4f now;
+        NewtonBodyGetMatrix(poses.Bodies[i], now);
+        if (std::memcmp(now.m, poses.Current[i].m, sizeof now.m) != 0) {
+            poses.Previous[i] = poses.Current[i] = now;
+        }
+    }
+}
+
 TMatrix4f DrawnPose(const TBodyPoses& poses, std::size_t i, float t) {
     return InterpolatePose(poses.Previous[i], poses.Current[i], t);
 }

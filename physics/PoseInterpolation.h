@@ -33,5 +33,8 @@ void ReadPosesAfterIterations(TBodyPoses& poses);
 // Both poses from the engine, for a body moved by hand (lift, reset): no
 // sweep from where it was.
 void SnapPoses(TBodyPoses& poses);
+// Bodies the engine holds elsewhere than their Current pose were moved by
+// hand since the last iteration (a lift, a rest): both poses jump there.
+void SnapMovedBodies(TBodyPoses& poses);
 // Body i drawn at fraction t between its two poses.
 TMatrix4f DrawnPose(const TBodyPoses& poses, std::size_t i, float t);

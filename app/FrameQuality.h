@@ -30,9 +30,10 @@ struct TFrameQuality {
     int LowestLevel = 0; // without framebuffer objects only the unscaled levels
     TQualityController Controller;
     TViewTarget ViewTarget;
-    int CubeFaceStart = 0; // the first face of the turn's ball drawn next
-    int SwapInterval = 0;  // in effect: -1 adaptive vsync, 1 vsync, 0 none
-    int FrameLimit = 0;    // the program's own limit (0: none, or the display paces)
+    bool ViewTargetRefused = false; // the driver could not complete it: no scaled levels
+    int CubeFaceStart = 0;          // the first face of the turn's ball drawn next
+    int SwapInterval = 0;           // in effect: -1 adaptive vsync, 1 vsync, 0 none
+    int FrameLimit = 0;             // the program's own limit (0: none, or the display paces)
     TFrameLimiter Limiter;
     bool AutoApplied = true; // the options the controller was last set up for
     int TargetApplied = 30;

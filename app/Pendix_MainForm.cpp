@@ -557,8 +557,17 @@ bool TForm1::DrawFrame() {
     const TQualityLevel& level = CurrentQualityLevel();
     int viewWidth = width, viewHeight = height;
     ScaledViewSize(level, width, height, viewWidth, viewHeight);
-    const bool scaled =
-        level.RenderScale < 1.0f && SizeViewTarget(FrameQuality.ViewTarget, viewWidth, viewHeight);
+    const bool scaled = level.RenderScale < 1.0f && !FrameQuality.ViewTargetRefused &&
+                        SizeViewTarget(FrameQuality.ViewTarget, viewWidth, viewHeight);
+    if (level.RenderScale < 1.0f && !scaled && !FrameQuality.ViewTargetRefused) {
+        // The driver cannot complete the target: the view stays at the window's size.
+        FrameQuality.ViewTargetRefused = true;
+        FrameQuality.LowestLevel = LowestQualityLevel(false);
+        FrameQuality.Controller.LowestLevel =
+            std::min(FrameQuality.Controller.LowestLevel, FrameQuality.LowestLevel);
+        FrameQuality.Controller.Level =
+            std::min(FrameQuality.Controller.Level, FrameQuality.LowestLevel);
+    }
     if (!scaled) {
         viewWidth = width;
         viewHeight = height;

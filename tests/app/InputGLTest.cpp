@@ -208,7 +208,7 @@ TEST_F(Input, AGrabAtTheLowestLevelPicksTheBallUnderTheCursor) {
         EXPECT_EQ(GrabbedBody, Ball(int(i))) << "ball " << i;
         Form->FormMouseUp(TMouseButton::Left, {}, 0, 0);
     }
-    FrameOptions = TFrameOptions{};
+    FrameOptions.PinnedLevel = -1;
     FrameQuality.Level = 0;
 }
 

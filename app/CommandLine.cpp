@@ -34,16 +34,34 @@ TParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostr
     app.add_flag("--no-sound", o.NoSound, "Do not play the click of the balls");
     app.add_flag("--demo", o.Demo,
                  "Demonstrate by itself: lift 1, 2, 3, 4, 1, ... balls every 8 seconds");
+    std::string quality;
+    app.add_option("--quality", quality,
+                   "auto (default): lower the picture's cost while the frame rate stays below "
+                   "the target; full: always the full picture")
+        ->check(CLI::IsMember({"auto", "full"}));
+    int targetFps = 0;
+    app.add_option("--target-fps", targetFps,
+                   "The frame rate auto quality keeps to (default 30, or as remembered)")
+        ->check(CLI::Range(1, 240));
+    app.add_option("--max-fps", o.MaxFps,
+                   "Draw at most N frames a second (default 60; 0: no limit)")
+        ->check(CLI::Range(0, 1000));
     app.footer("Keys in the main window: 1 to 4 lift that many balls, p physics panel,\n"
                "s shadows, c reflections, g shaders, a circling light, d shadow volumes,\n"
-               "r turn the view, m mute, Esc quit. The dialog's switches are remembered\n"
-               "in $XDG_CONFIG_HOME/pendix/pendix.conf. See pendix(6).");
+               "r turn the view, m mute, Esc quit. The dialog's switches and the quality\n"
+               "are remembered in $XDG_CONFIG_HOME/pendix/pendix.conf. See pendix(6).");
     // The reason and where to look, not the whole help in front of it.
     app.failure_message([](const CLI::App*, const CLI::Error& e) {
         return std::string("pendix: ") + e.what() + "\nTry 'pendix --help' for more information.\n";
     });
     try {
         app.parse(argc, argv);
+        if (!quality.empty()) {
+            o.AutoQuality = quality == "auto";
+        }
+        if (targetFps > 0) {
+            o.TargetFps = targetFps;
+        }
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e, out, err);
         result.ExitStatus = status == 0 ? 0 : UsageErrorStatus;

@@ -6,6 +6,7 @@
 
 #include <iosfwd>
 #include <optional>
+#include <string>
 
 class TConfigForm;
 
@@ -17,6 +18,11 @@ struct TCommandLine {
     bool NoGLSL = false;        // --no-glsl: shaders unticked
     bool NoSound = false;       // --no-sound: no audio device is opened
     bool Demo = false;          // --demo: lifts 1, 2, 3, 4, 1, ... balls every 8 s
+    // --quality auto|full, --target-fps N: for this run, over the remembered
+    // quality; unset: the remembered one. --max-fps N: the frame limit (0 none).
+    std::optional<bool> AutoQuality = std::nullopt;
+    std::optional<int> TargetFps = std::nullopt;
+    int MaxFps = 60;
 };
 
 // Either the options to run with, or the status to exit with at once: 0 after

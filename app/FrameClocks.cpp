@@ -3,6 +3,7 @@
 
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <cmath>
 
 uint32_t TickDifference(uint32_t now, uint32_t last) {
@@ -73,4 +74,62 @@ bool AdvanceFrameClocks(const TClockedValues& v, float dt, bool drawn) {
         v.FrameCounter += 1; // the caption counts frames that reached the screen
     }
     return hideCursor;
+}
+
+TFrameLimiter MakeFrameLimiter(int maxFps) {
+    TFrameLimiter limiter;
+    limiter.PeriodMilliseconds = maxFps > 0 ? 1000.0 / double(maxFps) : 0.0;
+    return limiter;
+}
+
+double FrameWaitMilliseconds(TFrameLimiter& limiter, double now) {
+    const double period = limiter.PeriodMilliseconds;
+    if (period <= 0) {
+        return 0;
+    }
+    if (!limiter.Started) { // the grid starts one period after the first frame
+        limiter.Started = true;
+        limiter.NextDeadline = now + period;
+    }
+    const double wait = limiter.NextDeadline - now;
+    if (wait >= 0) {
+        limiter.NextDeadline += period;
+        return wait;
+    }
+    if (-wait < period) {
+        limiter.NextDeadline += period; // a little late: keep the grid
+        return 0;
+    }
+    limiter.NextDeadline = now + period; // a stall: a new grid from now
+    return 0;
+}
+
+int ProgramFrameLimit(int maxFps, int swapInterval, int refreshHz) {
+    if (maxFps <= 0) {
+        return 0;
+    }
+    const bool displaySyncs = swapInterval != 0 && refreshHz > 0;
+    if (displaySyncs && refreshHz <= maxFps) {
+        return 0;
+    }
+    return maxFps;
+}
+
+int RunPhysicsWithPoses(float& accumulator, const std::function<void(float)>& step,
+                        TBodyPoses& poses) {
+    int calls = 0;
+    const int iterations = RunPhysicsIterations(accumulator, [&](float seconds) {
+        if (calls++ % 2 == 0) { // the first of an iteration's two steps
+            RememberPosesBeforeIteration(poses);
+        }
+        step(seconds);
+    });
+    if (iterations > 0) {
+        ReadPosesAfterIterations(poses);
+    }
+    return iterations;
+}
+
+float InterpolationFactor(float accumulator) {
+    return std::clamp(accumulator / PhysicsIterationMilliseconds, 0.0f, 1.0f);
 }

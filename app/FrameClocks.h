@@ -3,10 +3,13 @@
 // counter that gives the animation clocks their seconds, and the per-frame
 // clocks themselves (light, idle time and turning, water, frame count). Time
 // comes from a TTimeSource, the platform's in the program and a test's own in
-// tests, so a fake clock can drive everything here.
+// tests, so a fake clock can drive everything here. Also the frame limit's
+// deadlines and where a frame draws its bodies between two physics states:
+// plain functions on times and accumulators handed in.
 #pragma once
 
 #include "math/VectorMath.h"
+#include "physics/PoseInterpolation.h"
 
 #include <cstdint>
 #include <functional>
@@ -75,3 +78,40 @@ struct TClockedValues {
 // and frame counter (counting the frame only when it was drawn). dt in
 // seconds. Returns true when the cursor is to be hidden.
 bool AdvanceFrameClocks(const TClockedValues& values, float dt, bool drawn);
+
+// ---- the frame limit --------------------------------------------------------
+// The deadline grid of a frame limit.
+struct TFrameLimiter {
+    double PeriodMilliseconds = 0; // 0: no limit
+    double NextDeadline = 0;       // the next frame's start, absolute, in the caller's clock
+    bool Started = false;
+};
+
+// A limiter for at most maxFps frames a second (0 or less: none).
+TFrameLimiter MakeFrameLimiter(int maxFps);
+
+// Called when a frame's work is done, at time now: how long to wait (0 when
+// the deadline has passed) before the next frame starts. The deadline then
+// moves on by one period. A frame late by less than a period keeps the grid,
+// so the average rate holds; one later than that starts a new grid at now,
+// so a stall is never followed by a burst of frames that catch up.
+double FrameWaitMilliseconds(TFrameLimiter& limiter, double now);
+
+// The frame limit that is left to the program once the display syncs: the
+// swap interval in effect (1 or -1: the swap waits for the refresh, -1 may
+// tear when late) and the display's refresh rate (0: unknown). Where the
+// display already holds the rate at or below maxFps, the program adds no waits
+// of its own (they could only make a frame miss a refresh) and 0 is returned.
+int ProgramFrameLimit(int maxFps, int swapInterval, int refreshHz);
+
+// ---- bodies drawn between physics states -------------------------------------
+// Runs the iterations due (as the frame loop's rule, bounded after a stall),
+// remembering before each the poses it starts from and reading the poses
+// after the last. Returns the iterations run.
+int RunPhysicsWithPoses(float& accumulator, const std::function<void(float)>& step,
+                        TBodyPoses& poses);
+
+// Where the wall-clock time lies between the last two physics states: the
+// accumulator's share of one iteration, 0 to 1. Drawing at this fraction shows
+// each body one iteration behind the wall clock, at an even pace.
+float InterpolationFactor(float accumulator);

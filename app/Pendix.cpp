@@ -2,6 +2,7 @@
 #include "app/Pendix.h"
 
 #include "app/CommandLine.h"
+#include "app/FrameQuality.h"
 #include "app/Pendix_Configuration.h"
 #include "app/Pendix_MainForm.h"
 #include "app/Settings.h"
@@ -49,6 +50,11 @@ int RunPendix(const TCommandLine& options) {
     const TRecalledSwitches recalled = RecallSwitches(*dialog, std::cerr);
     ApplyCommandLine(options, *dialog);
     SetDemoMode(options.Demo);
+    // The quality as remembered, unless the command line says otherwise for this run.
+    FrameOptions = TFrameOptions{};
+    FrameOptions.AutoQuality = options.AutoQuality.value_or(recalled.Switches.Quality.Auto);
+    FrameOptions.TargetFps = options.TargetFps.value_or(recalled.Switches.Quality.TargetFps);
+    FrameOptions.MaxFps = options.MaxFps;
     const bool started = options.SkipDialog || dialog->ShowModal() == ModalResultStart;
     if (started && !options.SkipDialog) {
         RememberSwitches(*dialog, recalled, options, std::cerr);

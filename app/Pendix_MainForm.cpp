@@ -5,11 +5,13 @@
 // frame leaves the scene transform on the modelview for picking.
 #include "app/Pendix_MainForm.h"
 
+#include "app/FrameQuality.h"
 #include "app/Pendix_Configuration.h"
 #include "app/ToyControls.h"
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
 #include "platform/Clock.h"
+#include "platform/Pacing.h"
 #include "render/Capabilities.h"
 #include "render/ShadowPass.h"
 #include "shaders/ShaderSetup.h"
@@ -66,6 +68,9 @@ std::vector<std::unique_ptr<TShadowVolume>> RopeShadowVolumes;
 std::vector<std::unique_ptr<TCubemapRenderer>> BallCubeMaps;
 TPassTimer PassTimer;
 TDriverCapabilities DriverCapabilities;
+TBodyPoses BodyPoses;
+std::vector<TMatrix4f> DrawnBallPoses;
+std::vector<TMatrix4f> DrawnRopePoses;
 
 void ResetMainFormState() {
     DeviceContext = nullptr;
@@ -97,6 +102,9 @@ void ResetMainFormState() {
     Grabbing = false;
     GrabParam = 0;
     GrabLocalPoint = DragVector = Vector3f(0, 0, 0);
+    BodyPoses = TBodyPoses{};
+    DrawnBallPoses.clear();
+    DrawnRopePoses.clear();
 }
 
 bool ShadowsPossible() {
@@ -335,6 +343,7 @@ void TForm1::FormCreate() {
         throw std::runtime_error("The OpenGL driver has no multitexture (OpenGL 1.3 or "
                                  "GL_ARB_multitexture), which every frame needs");
     }
+    StartFrameQuality(Window, DriverCapabilities.FramebufferObjects);
     // 6. Start-up GL state.
     SetStartupGLState();
     // 7. Camera.
@@ -350,6 +359,7 @@ void TForm1::FormCreate() {
     PrimitiveManager = std::make_unique<TNewtonPrimitiveManager>();
     // 11.-13. Physics world, the cradle and its elastic contacts.
     CreateCradle();
+    TrackCradleBodies();
     CreateBodyEffects([this] { RenderCubeMapScene(SceneInputs()); }, std::min(width, height));
     // 14. The texture folder.
     TextureManager = std::make_unique<TTextureManager>();
@@ -378,7 +388,8 @@ void TForm1::ReportEffects(const std::string& glslMissing) const {
     const TEffectState reflections{ConfigForm->CheckBoxReflections.Checked,
                                    ReflectionsMissing(DriverCapabilities)};
     const TEffectState glsl{ConfigForm->CheckBoxGLSL.Checked, glslMissing};
-    std::cerr << "pendix: " << EffectsLine(shadows, reflections, glsl) << std::endl;
+    std::cerr << "pendix: " << EffectsLine(shadows, reflections, glsl) << "; " << FramePacingLine()
+              << std::endl;
 }
 
 // Frees what FormCreate made, in reverse dependency order; safe after a
@@ -398,6 +409,7 @@ void TForm1::FormDestroy() {
     ChassisModel.reset();
     RopeModel.reset();
     ToyFormDestroy();
+    StopFrameQuality();
     if (RenderingContext) {
         DeactivateRenderingContext(DeviceContext);
         DeleteRenderingContext(RenderingContext);
@@ -508,6 +520,35 @@ void TForm1::FormMouseWheel(TShiftState, int delta, int, int) {
     CameraDistance += float(delta) * 0.01f;
 }
 
+void TrackCradleBodies() {
+    std::vector<const NewtonBody*> bodies;
+    for (const auto& ball : Cradle.Balls) {
+        bodies.push_back(ball->Body);
+    }
+    for (const auto& rope : Cradle.Ropes) {
+        bodies.push_back(rope->Body);
+    }
+    TrackBodies(BodyPoses, bodies);
+    DrawnBallPoses.clear();
+    DrawnRopePoses.clear();
+}
+
+// Where this frame draws each ball and rope: between its last two physics
+// states, as far as the wall-clock time has come.
+void UpdateDrawnPoses() {
+    const std::size_t balls = Cradle.Balls.size();
+    if (BodyPoses.Bodies.size() != balls + Cradle.Ropes.size()) {
+        return; // not tracked: the frame reads the engine
+    }
+    SnapMovedBodies(BodyPoses);
+    const float t = InterpolationFactor(PhysicsAccumulator);
+    DrawnBallPoses.resize(balls);
+    DrawnRopePoses.resize(Cradle.Ropes.size());
+    for (std::size_t i = 0; i < BodyPoses.Bodies.size(); ++i) {
+        (i < balls ? DrawnBallPoses[i] : DrawnRopePoses[i - balls]) = DrawnPose(BodyPoses, i, t);
+    }
+}
+
 TSceneInputs TForm1::SceneInputs() const {
     TSceneInputs scene;
     scene.Cradle = &Cradle;
@@ -534,6 +575,13 @@ TSceneInputs TForm1::SceneInputs() const {
     scene.HasNoiseUnit = HasNoiseUnit(DriverCapabilities);
     scene.TextureUnits = DriverCapabilities.TextureUnits;
     GetClientSize(Window, scene.WindowWidth, scene.WindowHeight);
+    UpdateDrawnPoses();
+    if (DrawnBallPoses.size() == Cradle.Balls.size()) {
+        scene.BallPoses = DrawnBallPoses;
+    }
+    if (DrawnRopePoses.size() == Cradle.Ropes.size()) {
+        scene.RopePoses = DrawnRopePoses;
+    }
     return scene;
 }
 
@@ -553,22 +601,48 @@ bool TForm1::DrawFrame() {
     }
     FitMirrorToWindow(MirrorTarget, MirrorTextureSize, width, height);
     const TSceneInputs scene = SceneInputs();
-    // 1. Cube maps: one ball's while UseReflections; the turn advances anyway.
-    TimedPass("cubemaps", [&] { UpdateCubeMaps(scene, CubeMapTurn); });
-    if (!Cradle.Balls.empty()) {
-        CubeMapTurn = (CubeMapTurn + 1) % int(Cradle.Balls.size());
+    // The level: the view's size (scaled into its own target), the cube faces
+    // and the mirror's size.
+    const TQualityLevel& level = CurrentQualityLevel();
+    int viewWidth = width, viewHeight = height;
+    ScaledViewSize(level, width, height, viewWidth, viewHeight);
+    const bool scaled = level.RenderScale < 1.0f && !FrameQuality.ViewTargetRefused &&
+                        SizeViewTarget(FrameQuality.ViewTarget, viewWidth, viewHeight);
+    if (level.RenderScale < 1.0f && !scaled && !FrameQuality.ViewTargetRefused) {
+        // The driver cannot complete the target: the view stays at the window's size.
+        FrameQuality.ViewTargetRefused = true;
+        FrameQuality.LowestLevel = LowestQualityLevel(false);
+        FrameQuality.Controller.LowestLevel =
+            std::min(FrameQuality.Controller.LowestLevel, FrameQuality.LowestLevel);
+        FrameQuality.Controller.Level =
+            std::min(FrameQuality.Controller.Level, FrameQuality.LowestLevel);
     }
-    // 2. The mirror, from the window viewport and identity matrices.
+    if (!scaled) {
+        viewWidth = width;
+        viewHeight = height;
+    }
+    ApplyQualityToTargets(scene, viewHeight);
+    // 1. Cube maps: one ball's faces while UseReflections; the turn advances anyway.
+    TCubeFaceTurn turn{CubeMapTurn, FrameQuality.CubeFaceStart};
+    const int faces = CubeFacesThisFrame(turn, level.CubeFacesPerFrame);
+    TimedPass("cubemaps", [&] { UpdateCubeMaps(scene, turn.Turn, turn.FirstFace, faces); });
+    AdvanceCubeFaceTurn(turn, level.CubeFacesPerFrame, int(Cradle.Balls.size()));
+    CubeMapTurn = turn.Turn;
+    FrameQuality.CubeFaceStart = turn.FirstFace;
+    // 2. The mirror, from the view's viewport and identity matrices.
     TimedPass("mirror", [&] {
-        glViewport(0, 0, width, height);
+        glViewport(0, 0, viewWidth, viewHeight);
         glMatrixMode(GL_TEXTURE);
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        RenderMirror(scene, MirrorTarget, width, height);
+        RenderMirror(scene, MirrorTarget, viewWidth, viewHeight);
     });
+    if (scaled) {
+        BindViewTarget(FrameQuality.ViewTarget);
+    }
     // 3.-4. The main view and the sky.
-    TimedPass("sky", [&] { DrawMainViewSky(scene, width, height); });
+    TimedPass("sky", [&] { DrawMainViewSky(scene, viewWidth, viewHeight); });
     // 5.-6. The camera, then the scene: lit once, or with shadows the unlit
     //    pass, the stencil volumes and the additive lit pass.
     TimedPass("scene", [&] {
@@ -579,7 +653,10 @@ bool TForm1::DrawFrame() {
             DrawScene(scene, true);
         }
     });
-    // 7. The logo.
+    if (scaled) {
+        TimedPass("present", [&] { PresentViewTarget(FrameQuality.ViewTarget, width, height); });
+    }
+    // 7. The logo, and the panel, at the window's own resolution.
     TimedPass("overlay", [&] { DrawOverlay(*TextureManager); });
     if (ToyPanelOpen()) {
         TimedPass("panel", [] { DrawToyPanel(Cradle); });
@@ -593,13 +670,18 @@ void TForm1::ApplicationEvents1Idle() {
     if (drawn) {
         TimedPass("swap", [this] { SwapWindowBuffers(Window); });
     }
-    TimedPass("physics", [] { RunPhysicsIterations(PhysicsAccumulator, StepPhysics); });
+    TimedPass("physics", [] { RunPhysicsWithPoses(PhysicsAccumulator, StepPhysics, BodyPoses); });
+    // The frame's own work, without the frame limit's wait before it.
+    const uint64_t workEnd = FrameTimer.Source.Counter();
+    const double frequency = double(FrameTimer.Source.CounterFrequency);
+    const double workMilliseconds = double(workEnd - FrameTimer.FrameStart) * 1000.0 / frequency;
     const float dt = FrameTimer.EndFrame();
     if (AdvanceFrameClocks(dt, drawn)) {
         ShowMouseCursor(false);
     }
     LastFrameDrawn = drawn;
     ToyAfterFrame(Cradle, dt);
+    FrameWait = FrameQualityAfterFrame(double(workEnd) * 1000.0 / frequency, workMilliseconds);
 }
 
 void TForm1::Timer1Timer() {
@@ -614,7 +696,9 @@ bool TForm1::RunOnce() {
         return false;
     }
     ApplicationEvents1Idle();
-    if (!LastFrameDrawn) {
+    if (LastFrameDrawn) {
+        SleepMilliseconds(FrameWait); // the frame limit's deadline
+    } else {
         // Nothing on screen (minimised, hidden or no area): wait for an event
         // a short while instead of spinning a core. The wait counts as time
         // for the physics and the frame clocks alike, so both go on at this

@@ -10,6 +10,7 @@
 #include "math/VectorMath.h"
 #include "models/gl3ds.h"
 #include "physics/Cradle.h"
+#include "physics/PoseInterpolation.h"
 #include "physics/glPrimitives.h"
 #include "render/Capabilities.h"
 #include "render/Scene.h"
@@ -80,6 +81,14 @@ extern std::vector<std::unique_ptr<TCubemapRenderer>> BallCubeMaps;
 // made; and whether shadows and reflections can run on it at all (the keys
 // cannot switch on what the driver lacks).
 extern TDriverCapabilities DriverCapabilities;
+// The balls' and ropes' last two physics poses (balls first, then ropes, in the
+// cradle's order) and where this frame draws them.
+extern TBodyPoses BodyPoses;
+extern std::vector<TMatrix4f> DrawnBallPoses;
+extern std::vector<TMatrix4f> DrawnRopePoses;
+// Tracks the cradle's bodies from their poses now (at creation, and after
+// anything that moves them by hand, so they are not drawn sweeping there).
+void TrackCradleBodies();
 bool ShadowsPossible();
 bool ReflectionsPossible();
 
@@ -141,7 +150,8 @@ class TForm1 {
     TFormEvents Events;
     bool Closed = false;
     bool LastFrameDrawn = true;
-    bool Shown = false; // Show was called: from then on an unmapped window draws nothing
+    double FrameWait = 0; // ms to the frame limit's next deadline
+    bool Shown = false;   // Show was called: from then on an unmapped window draws nothing
     uint32_t TimerStart = 0;
     TFrameTimer FrameTimer{PlatformTimeSource()};
     void ReportEffects(const std::string& glslMissing) const;

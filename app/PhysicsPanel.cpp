@@ -176,6 +176,33 @@ void DrawPlots() {
         draw, momentumArea, [](const TPlotSample& s) { return s.Momentum; }, MomentumColor);
 }
 
+// The picture quality: auto or full, the target while auto, the level now.
+void DrawQualityWidgets(const TPanelActions& actions) {
+    if (!actions.Quality || !actions.SetQuality) {
+        return;
+    }
+    const TPanelQuality quality = actions.Quality();
+    ImGui::Text("Picture: %s", quality.Level.c_str());
+    if (ImGui::RadioButton("Auto", quality.Auto) && !quality.Auto) {
+        actions.SetQuality(true, quality.TargetFps, true);
+    }
+    ImGui::SameLine();
+    if (ImGui::RadioButton("Full", !quality.Auto) && quality.Auto) {
+        actions.SetQuality(false, quality.TargetFps, true);
+    }
+    ImGui::SameLine();
+    ImGui::PushItemWidth(110);
+    int target = quality.TargetFps;
+    if (ImGui::SliderInt("Target fps", &target, PanelTargetFpsLow, PanelTargetFpsHigh, "%d",
+                         ImGuiSliderFlags_AlwaysClamp)) {
+        actions.SetQuality(quality.Auto, target, false);
+    }
+    if (ImGui::IsItemDeactivatedAfterEdit()) {
+        actions.SetQuality(quality.Auto, target, true);
+    }
+    ImGui::PopItemWidth();
+}
+
 void DrawWidgets(const TCradle& cradle, const TPanelActions& actions) {
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSizeConstraints(ImVec2(PanelWidth, 0), ImVec2(PanelWidth, 10000));
@@ -211,6 +238,8 @@ void DrawWidgets(const TCradle& cradle, const TPanelActions& actions) {
         if (ImGui::Button("Rest") && actions.Rest) {
             actions.Rest();
         }
+        ImGui::Separator();
+        DrawQualityWidgets(actions);
         ImGui::Separator();
         DrawPlots();
     }

@@ -1,7 +1,8 @@
 // The physics panel (key 'p'): a Dear ImGui window over the main view, closed
 // at start. Sliders for the elasticity between the balls and the air damping
 // (both through the engine interface, both kept for the run), buttons that
-// lift 1 to 4 balls or put the cradle at rest, and a live plot of the last
+// lift 1 to 4 balls or put the cradle at rest, the picture quality (auto or
+// full, the target frame rate, the level drawn now), and a live plot of the last
 // 10 s: each ball's kinetic energy, the row's total energy and its momentum
 // along the row. The widgets are drawn here; the ImGui host that shows them
 // (and knows SDL) is platform/ImGuiHost, the plot's history app/PanelSampleHistory.
@@ -11,6 +12,7 @@
 #include "platform/Window.h"
 
 #include <functional>
+#include <string>
 
 struct TCradle;
 struct TDriverCapabilities;
@@ -21,11 +23,24 @@ class TImGuiHost;
 constexpr float PanelStartElasticity = 1.0f;
 constexpr float PanelStartAirDamping = 0.001f;
 
-// What the buttons do.
+// The picture quality as the panel shows it.
+struct TPanelQuality {
+    bool Auto = true;
+    int TargetFps = 30;
+    std::string Level; // the level drawn now ("full", "level 3 (...)")
+};
+
+// What the buttons do, and the quality they show and change. SetQuality's
+// last argument says the change is complete (a slider let go), to be remembered.
 struct TPanelActions {
     std::function<void(int count)> Lift;
     std::function<void()> Rest;
+    std::function<TPanelQuality()> Quality;
+    std::function<void(bool autoQuality, int targetFps, bool remember)> SetQuality;
 };
+// The target frame rates the panel offers.
+constexpr int PanelTargetFpsLow = 10;
+constexpr int PanelTargetFpsHigh = 120;
 
 // Where the panel's window was drawn last, in window pixels (y down).
 struct TPanelRect {

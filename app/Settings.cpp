@@ -60,6 +60,34 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+// The optional quality keys; false with the reason when the value is bad.
+bool ParseQualityKey(const std::string& key, const std::string& value, TQualitySettings& quality,
+                     std::vector<bool>& seen, std::string& reason) {
+    const std::size_t k = key == "quality" ? Keys.size() : Keys.size() + 1;
+    if (seen[k]) {
+        reason = key + " given twice";
+        return false;
+    }
+    seen[k] = true;
+    if (key == "quality") {
+        if (value != "auto" && value != "full") {
+            reason = "quality must be auto or full, not \"" + value + "\"";
+            return false;
+        }
+        quality.Auto = value == "auto";
+        return true;
+    }
+    char* end = nullptr;
+    const long fps = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || fps < 1 || fps > LargestTargetFps) {
+        reason = "target_fps must be a whole number from 1 to " + std::to_string(LargestTargetFps) +
+                 ", not \"" + value + "\"";
+        return false;
+    }
+    quality.TargetFps = int(fps);
+    return true;
+}
+
 // One key=value line into the settings; false with the reason when it is not one.
 bool ParseLine(const std::string& line, TSwitchSettings& settings, std::vector<bool>& seen,
                std::string& reason) {
@@ -70,6 +98,9 @@ bool ParseLine(const std::string& line, TSwitchSettings& settings, std::vector<b
     }
     const std::string key = Trimmed(line.substr(0, equals));
     const std::string value = Trimmed(line.substr(equals + 1));
+    if (key == "quality" || key == "target_fps") {
+        return ParseQualityKey(key, value, settings.Quality, seen, reason);
+    }
     for (std::size_t k = 0; k < Keys.size(); ++k) {
         if (key != Keys[k].Name) {
             continue;
@@ -110,16 +141,19 @@ std::filesystem::path SettingsFilePath() {
 }
 
 std::string FormatSettings(const TSwitchSettings& settings) {
-    std::string text = "# Pendix: the settings dialog's switches, written when Start is pressed.\n";
+    std::string text = "# Pendix: the settings dialog's switches, written when Start is pressed,\n"
+                       "# and the picture quality chosen in the physics panel.\n";
     for (const TKey& key : Keys) {
         text += std::string(key.Name) + "=" + (settings.*key.Switch ? "true" : "false") + "\n";
     }
+    text += std::string("quality=") + (settings.Quality.Auto ? "auto" : "full") + "\n";
+    text += "target_fps=" + std::to_string(settings.Quality.TargetFps) + "\n";
     return text;
 }
 
 std::optional<TSwitchSettings> ParseSettings(const std::string& text, std::string& reason) {
     TSwitchSettings settings;
-    std::vector<bool> seen(Keys.size(), false);
+    std::vector<bool> seen(Keys.size() + 2, false); // the switches, then the two quality keys
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -204,8 +238,11 @@ bool SaveSettings(const std::filesystem::path& file, const TSwitchSettings& sett
 }
 
 TSwitchSettings SwitchesOf(const TConfigForm& dialog) {
-    return {dialog.CheckBoxFullScreen.Checked, dialog.CheckBoxShadows.Checked,
-            dialog.CheckBoxReflections.Checked, dialog.CheckBoxGLSL.Checked};
+    return {dialog.CheckBoxFullScreen.Checked,
+            dialog.CheckBoxShadows.Checked,
+            dialog.CheckBoxReflections.Checked,
+            dialog.CheckBoxGLSL.Checked,
+            {}};
 }
 
 void TickSwitches(TConfigForm& dialog, const TSwitchSettings& settings) {
@@ -223,7 +260,7 @@ TSwitchSettings SwitchesToRemember(const TSwitchSettings& remembered,
     return {pick(options.Windowed, remembered.FullScreen, atStart.FullScreen),
             pick(options.NoShadows, remembered.Shadows, atStart.Shadows),
             pick(options.NoReflections, remembered.Reflections, atStart.Reflections),
-            pick(options.NoGLSL, remembered.GLSL, atStart.GLSL)};
+            pick(options.NoGLSL, remembered.GLSL, atStart.GLSL), remembered.Quality};
 }
 
 TRecalledSwitches RecallSwitches(TConfigForm& dialog, std::ostream& err) {
@@ -244,4 +281,12 @@ void RememberSwitches(const TConfigForm& dialog, const TRecalledSwitches& recall
     if (!recalled.Complained) {
         err << complaint.str();
     }
+}
+
+bool RememberQuality(const TQualitySettings& quality, std::ostream& err) {
+    const std::filesystem::path file = SettingsFilePath();
+    std::ostringstream ignored; // a damaged file was reported at start; it is replaced now
+    TSwitchSettings settings = LoadSettings(file, ignored);
+    settings.Quality = quality;
+    return SaveSettings(file, settings, err);
 }

@@ -19,21 +19,35 @@
 class TConfigForm;
 struct TCommandLine;
 
+// The picture quality: `auto` adapts the frame's cost to keep TargetFps,
+// `full` always draws the full frame. Changed in the physics panel; optional
+// in the file (a file without them gives these defaults).
+struct TQualitySettings {
+    bool Auto = true;
+    int TargetFps = 30; // 1 to 240
+    bool operator==(const TQualitySettings&) const = default;
+};
+
 struct TSwitchSettings {
     bool FullScreen = true;
     bool Shadows = true;
     bool Reflections = true;
     bool GLSL = true;
+    TQualitySettings Quality;
     bool operator==(const TSwitchSettings&) const = default;
 };
+
+// The largest target frame rate the file and the options accept.
+constexpr int LargestTargetFps = 240;
 
 // Where the file lives, from the environment; empty when neither
 // XDG_CONFIG_HOME nor HOME names a folder.
 std::filesystem::path SettingsFilePath();
 
 // The file's text, and back. Parsing refuses (with the reason) anything but
-// comment lines (#), blank lines and each of the four keys exactly once with
-// the value true or false. The reason quotes at most a short piece of the
+// comment lines (#), blank lines, each of the four switches exactly once with
+// the value true or false, and at most once each quality=auto|full and
+// target_fps=N (1 to 240). The reason quotes at most a short piece of the
 // file, its control and non-ASCII bytes escaped.
 std::string FormatSettings(const TSwitchSettings& settings);
 std::optional<TSwitchSettings> ParseSettings(const std::string& text, std::string& reason);
@@ -51,7 +65,8 @@ bool SaveSettings(const std::filesystem::path& file, const TSwitchSettings& sett
 TSwitchSettings SwitchesOf(const TConfigForm& dialog);
 void TickSwitches(TConfigForm& dialog, const TSwitchSettings& settings);
 // What Start remembers: the dialog's switches, except each one a command-line
-// option unticked and the user left unticked, which keeps its remembered value.
+// option unticked and the user left unticked, which keeps its remembered value;
+// the remembered quality (options change the run, never the file).
 TSwitchSettings SwitchesToRemember(const TSwitchSettings& remembered,
                                    const TSwitchSettings& atStart, const TCommandLine& options);
 
@@ -67,3 +82,7 @@ struct TRecalledSwitches {
 TRecalledSwitches RecallSwitches(TConfigForm& dialog, std::ostream& err);
 void RememberSwitches(const TConfigForm& dialog, const TRecalledSwitches& recalled,
                       const TCommandLine& options, std::ostream& err);
+// A quality chosen in the panel: the file keeps its switches (read again; the
+// defaults when it is missing) and takes the new quality. False, after one
+// line on `err`, when the file cannot be written.
+bool RememberQuality(const TQualitySettings& quality, std::ostream& err);

@@ -2,11 +2,15 @@
 #include "app/ToyControls.h"
 
 #include "app/DemoCycle.h"
+#include "app/FrameQuality.h"
+#include "app/Settings.h"
 #include "app/PhysicsPanel.h"
 #include "physics/Cradle.h"
 #include "physics/Grabbing.h"
 #include "physics/Lift.h"
 #include "sound/CradleSound.h"
+
+#include <iostream>
 
 namespace {
 
@@ -16,7 +20,21 @@ int Lifts = 0;
 double Clock = 0; // seconds of frames since the window was created
 
 TPanelActions PanelActions(const TCradle& cradle) {
-    return {[&cradle](int count) { LiftByUser(cradle, count); }, [&cradle] { RestByUser(cradle); }};
+    TPanelActions actions;
+    actions.Lift = [&cradle](int count) { LiftByUser(cradle, count); };
+    actions.Rest = [&cradle] { RestByUser(cradle); };
+    actions.Quality = [] {
+        return TPanelQuality{FrameOptions.AutoQuality, FrameOptions.TargetFps,
+                             CurrentQualityName()};
+    };
+    actions.SetQuality = [](bool autoQuality, int targetFps, bool remember) {
+        FrameOptions.AutoQuality = autoQuality;
+        FrameOptions.TargetFps = targetFps;
+        if (remember) {
+            RememberQuality({autoQuality, targetFps}, std::cerr);
+        }
+    };
+    return actions;
 }
 
 // Lifts (or, for 0, rests) the balls; the sound is told the poses jumped.

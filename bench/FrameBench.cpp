@@ -6,10 +6,12 @@
 // it never judges the figures.
 #include "bench/FrameBench.h"
 
+#include "app/FrameQuality.h"
 #include "app/Pendix_Configuration.h"
 #include "app/Pendix_MainForm.h"
 #include "app/ToyControls.h"
 #include "platform/Clock.h"
+#include "render/glCubeMapRenderer.h"
 
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
@@ -42,6 +44,16 @@ struct TRunFigures {
     double StartupMilliseconds = 0;
     double PeakResidentMegabytes = 0;
     std::map<std::string, double> PassMilliseconds; // medians
+    // The frame's pace and level while measured (the level at the end, and
+    // whether it changed during the measured frames).
+    std::string Level;
+    int LevelNumber = 0;
+    bool LevelChanged = false;
+    float RenderScale = 1;
+    int CubeFacesPerFrame = 6, CubeFaceSize = 0, MirrorSize = 0;
+    int SwapInterval = 0, FrameLimit = 0;
+    double SettleSeconds = 0;
+    double CpuSeconds = 0; // the process's, during the measured frames
 
     double MillisecondsPerFrame() const { return Frames ? Seconds * 1000.0 / Frames : 0; }
 };
@@ -51,6 +63,45 @@ double PeakResidentMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+// User and system CPU time of the process so far, in seconds.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The frame options the program would take from the same options.
+void SetFrameOptions(const TFrameBenchOptions& options) {
+    FrameOptions = TFrameOptions{};
+    FrameOptions.AutoQuality = options.AutoQuality;
+    FrameOptions.TargetFps = options.TargetFps;
+    FrameOptions.MaxFps = options.MaxFps;
+    FrameOptions.PinnedLevel = options.Level;
+}
+
+double SettleSecondsFor(const TFrameBenchOptions& options) {
+    if (options.SettleSeconds >= 0) {
+        return options.SettleSeconds;
+    }
+    return options.AutoQuality && options.Level < 0 ? 8.0 : 0.0;
+}
+
+// What the frame looks like now: level, scale, cube faces, mirror, pacing.
+void ReadFrameSettings(TRunFigures& figures) {
+    const TQualityLevel& level = CurrentQualityLevel();
+    figures.Level = CurrentQualityName();
+    figures.LevelNumber = FrameQuality.Level;
+    figures.RenderScale = level.RenderScale;
+    figures.CubeFacesPerFrame = level.CubeFacesPerFrame;
+    figures.CubeFaceSize = BallCubeMaps.empty() || !BallCubeMaps[0] ? 0 : BallCubeMaps[0]->Size;
+    figures.MirrorSize = MirrorTarget.Size;
+    figures.SwapInterval = FrameQuality.SwapInterval;
+    figures.FrameLimit = FrameQuality.FrameLimit;
 }
 
 double Median(std::vector<double> values) {
@@ -86,6 +137,7 @@ TRunFigures RunConfiguration(const TFrameBenchOptions& options) {
     const uint64_t creationStart = QueryPerformanceCounter();
     TConfigForm dialog; // never shown: its boxes carry the switches
     SetBenchSwitches(dialog, options);
+    SetFrameOptions(options);
     ConfigForm = &dialog;
     TForm1 form(options.Width, options.Height);
     form.Show();
@@ -97,13 +149,22 @@ TRunFigures RunConfiguration(const TFrameBenchOptions& options) {
         form.FormKeyPress('2');
     }
     GetClientSize(form.Handle(), figures.Width, figures.Height);
+    figures.SettleSeconds = SettleSecondsFor(options);
+    const uint64_t settleStart = QueryPerformanceCounter();
+    while (MillisecondsSince(settleStart) < figures.SettleSeconds * 1000.0 && form.RunOnce()) {
+    }
 
+    const int levelBefore = FrameQuality.Level;
+    const double cpuStart = ProcessCpuSeconds();
     const uint64_t start = QueryPerformanceCounter();
     while (figures.Frames < options.Frames && form.RunOnce()) {
         ++figures.Frames;
+        figures.LevelChanged = figures.LevelChanged || FrameQuality.Level != levelBefore;
     }
     glFinish();
     figures.Seconds = MillisecondsSince(start) / 1000.0;
+    figures.CpuSeconds = ProcessCpuSeconds() - cpuStart;
+    ReadFrameSettings(figures);
 
     {
         TPassRecorder passes;
@@ -127,11 +188,21 @@ std::string Json(const TRunFigures& f) {
         << ", \"shadows\": " << flag(f.Switches.Shadows)
         << ", \"reflections\": " << flag(f.Switches.Reflections)
         << ", \"glsl\": " << flag(f.Switches.GLSL) << ", \"sound\": " << flag(f.Switches.Sound)
-        << ", \"panel\": " << flag(f.Switches.Panel) << "}, \"width\": " << f.Width
-        << ", \"height\": " << f.Height << ", \"frames\": " << f.Frames
-        << ", \"seconds\": " << f.Seconds
+        << ", \"panel\": " << flag(f.Switches.Panel) << ", \"quality\": \""
+        << (f.Switches.AutoQuality ? "auto" : "full")
+        << "\", \"target_fps\": " << f.Switches.TargetFps << ", \"max_fps\": " << f.Switches.MaxFps
+        << "}, \"width\": " << f.Width << ", \"height\": " << f.Height
+        << ", \"frames\": " << f.Frames << ", \"seconds\": " << f.Seconds
         << ", \"fps\": " << (f.Seconds > 0 ? f.Frames / f.Seconds : 0)
-        << ", \"ms_per_frame\": " << f.MillisecondsPerFrame()
+        << ", \"ms_per_frame\": " << f.MillisecondsPerFrame() << ", \"level\": \"" << f.Level
+        << "\", \"level_number\": " << f.LevelNumber
+        << ", \"level_changed_while_measured\": " << flag(f.LevelChanged)
+        << ", \"render_scale\": " << f.RenderScale
+        << ", \"cube_faces_per_frame\": " << f.CubeFacesPerFrame
+        << ", \"cube_face_size\": " << f.CubeFaceSize << ", \"mirror_size\": " << f.MirrorSize
+        << ", \"swap_interval\": " << f.SwapInterval << ", \"frame_limit\": " << f.FrameLimit
+        << ", \"settle_seconds\": " << f.SettleSeconds << ", \"cpu_seconds\": " << f.CpuSeconds
+        << ", \"cpu_share_of_a_core\": " << (f.Seconds > 0 ? f.CpuSeconds / f.Seconds : 0)
         << ", \"startup_ms\": " << f.StartupMilliseconds
         << ", \"rss_mb\": " << f.PeakResidentMegabytes
         << ", \"passes_ms\": " << PassesJson(f.PassMilliseconds) << "}";

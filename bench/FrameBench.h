@@ -22,6 +22,14 @@ struct TFrameBenchOptions {
     // curves); the frame run then also runs all effects off without it.
     bool Panel = false;
     bool Demo = false; // the demo cycle lifts the balls (the soak's hand then rests)
+    // The frame's pace and picture level, as the program takes them.
+    bool AutoQuality = true;
+    int TargetFps = 30;
+    int MaxFps = 60;
+    int Level = -1; // a fixed level of the ladder; -1: as the quality says
+    // Frames run before measuring, so an adapting level has settled (seconds;
+    // -1: 8 with auto quality, none otherwise).
+    double SettleSeconds = -1;
 };
 
 class TConfigForm;

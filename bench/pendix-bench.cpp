@@ -26,6 +26,8 @@ const char* const Usage =
     "                    [--[no-]fullscreen] [--[no-]shadows]\n"
     "                    [--[no-]reflections] [--[no-]glsl] [--[no-]sound] [--compare]\n"
     "                    [--screenshot FILE.png] [--panel] [--demo]\n"
+    "                    [--quality auto|full] [--target-fps N] [--max-fps N] [--level N]\n"
+    "                    [--settle S]\n"
     "       pendix-bench --physics [--lift N]\n"
     "Defaults: 300 frames, windowed 800 x 600, shadows, reflections and GLSL on, sound off\n"
     "(with --sound the clicks go to the audio output, or to SDL_AUDIODRIVER's).\n"
@@ -37,7 +39,11 @@ const char* const Usage =
     "every 4 s (with --demo the demo cycle lifts the balls instead; --panel opens\n"
     "the panel); prints memory at start and end, joint separation, GL errors, NaN.\n"
     "--physics runs the cradle scenarios headless; with --lift N (1 to 4) only the\n"
-    "lift of N balls, as the keys 1 to 4 do it: which balls leave, T, S and R.\n";
+    "lift of N balls, as the keys 1 to 4 do it: which balls leave, T, S and R.\n"
+    "--quality, --target-fps and --max-fps as the program takes them (defaults auto,\n"
+    "30 and 60; --max-fps 0 draws back to back, as frame costs are compared);\n"
+    "--level N fixes level N of the quality ladder (0 is full). With auto quality the\n"
+    "frames are measured after S seconds (--settle, default 8) have let the level settle.\n";
 
 // Nothing may block on a click in a benchmark: errors go to stderr only.
 void MessageToStderr(const std::string& caption, const std::string& text) {
@@ -81,6 +87,23 @@ TFrameBenchOptions ParseOptions(int argc, char** argv) {
             options.Screenshot = argv[++i];
         } else if (arg == "--seconds" && hasValue) {
             options.SoakSeconds = ParseWholeNumber(arg, argv[++i], 1000000);
+        } else if (arg == "--quality" && hasValue) {
+            const std::string value = argv[++i];
+            if (value != "auto" && value != "full") {
+                throw std::invalid_argument("--quality needs auto or full, not '" + value + "'");
+            }
+            options.AutoQuality = value == "auto";
+        } else if (arg == "--target-fps" && hasValue) {
+            options.TargetFps = ParseWholeNumber(arg, argv[++i], 240);
+        } else if (arg == "--max-fps" && hasValue) {
+            const std::string value = argv[++i];
+            options.MaxFps = value == "0" ? 0 : ParseWholeNumber(arg, value, 1000);
+        } else if (arg == "--level" && hasValue) {
+            const std::string value = argv[++i];
+            options.Level = value == "0" ? 0 : ParseWholeNumber(arg, value, 100);
+        } else if (arg == "--settle" && hasValue) {
+            const std::string value = argv[++i];
+            options.SettleSeconds = value == "0" ? 0 : ParseWholeNumber(arg, value, 1000);
         } else if (arg == "--compare") {
             options.Compare = true;
         } else if (arg == "--panel") {

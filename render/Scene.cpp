@@ -12,6 +12,8 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
+
 namespace {
 
 const GLfloat LightAmbient[4] = {0.9f, 0.9f, 0.9f, 1.0f};
@@ -58,19 +60,19 @@ void SetBallTextureMatrix(const TSceneInputs& scene) {
 // The ball's cube map is refreshed with its LOD bias of -2.5 where allowed.
 void ReadBallForCubeMap(const TSceneInputs& scene, std::size_t i) {
     TPendixBall& ball = *scene.Cradle->Balls[i];
-    NewtonBodyGetMatrix(ball.Body, ball.Matrix);
+    ball.Matrix = BallPose(scene, i);
     if (i < scene.CubeMaps.size() && scene.CubeMaps[i]) {
         scene.CubeMaps[i]->SetLODBias(-2.5f);
     }
 }
 
-void RenderBallCubeMap(const TSceneInputs& scene, std::size_t i) {
+void RenderBallCubeMap(const TSceneInputs& scene, std::size_t i, int firstFace, int faceCount) {
     if (i >= scene.CubeMaps.size() || !scene.CubeMaps[i]) {
         return; // a driver without cube maps: the balls carry none
     }
     const TMatrix4f& m = scene.Cradle->Balls[i]->Matrix;
     scene.CubeMaps[i]->Update(Vector3f(-m[12], -m[13], -m[14]), scene.WindowWidth,
-                              scene.WindowHeight);
+                              scene.WindowHeight, firstFace, faceCount);
 }
 
 // Every ball, then every rope, in the cradle's order.
@@ -78,8 +80,8 @@ void DrawBallsAndRopes(const TSceneInputs& scene) {
     for (std::size_t i = 0; i < scene.Cradle->Balls.size(); ++i) {
         DrawBall(scene, *scene.Cradle->Balls[i], i);
     }
-    for (const auto& rope : scene.Cradle->Ropes) {
-        DrawRope(*rope);
+    for (std::size_t i = 0; i < scene.Cradle->Ropes.size(); ++i) {
+        DrawRope(*scene.Cradle->Ropes[i], RopePose(scene, i));
     }
 }
 
@@ -91,6 +93,24 @@ void DrawChassis(const TSceneInputs& scene) {
 }
 
 } // namespace
+
+TMatrix4f BallPose(const TSceneInputs& scene, std::size_t i) {
+    if (i < scene.BallPoses.size()) {
+        return scene.BallPoses[i];
+    }
+    TMatrix4f m;
+    NewtonBodyGetMatrix(scene.Cradle->Balls[i]->Body, m);
+    return m;
+}
+
+TMatrix4f RopePose(const TSceneInputs& scene, std::size_t i) {
+    if (i < scene.RopePoses.size()) {
+        return scene.RopePoses[i];
+    }
+    TMatrix4f m;
+    NewtonBodyGetMatrix(scene.Cradle->Ropes[i]->Body, m);
+    return m;
+}
 
 void SetStartupGLState() {
     glEnable(GL_DEPTH_TEST);
@@ -200,7 +220,7 @@ void DrawBall(const TSceneInputs& scene, TPendixBall& ball, std::size_t index) {
     }
     glColor3f(1, 1, 1);
     scene.TextureManager->BindTexture("metal", GL_TEXTURE1);
-    NewtonBodyGetMatrix(ball.Body, ball.Matrix);
+    ball.Matrix = BallPose(scene, index);
     glMultMatrixf(ball.Matrix.m);
     const TCubemapRenderer* cubeMap =
         index < scene.CubeMaps.size() ? scene.CubeMaps[index].get() : nullptr;
@@ -242,7 +262,7 @@ void RenderCubeMapScene(const TSceneInputs& scene) {
     DrawCubeFaceFloor(scene);
 }
 
-void UpdateCubeMaps(const TSceneInputs& scene, int turn) {
+void UpdateCubeMaps(const TSceneInputs& scene, int turn, int firstFace, int faceCount) {
     if (!scene.UseReflections) {
         return;
     }
@@ -250,23 +270,36 @@ void UpdateCubeMaps(const TSceneInputs& scene, int turn) {
         ReadBallForCubeMap(scene, i);
     }
     if (turn >= 0 && std::size_t(turn) < scene.Cradle->Balls.size()) {
-        RenderBallCubeMap(scene, std::size_t(turn));
+        RenderBallCubeMap(scene, std::size_t(turn), firstFace, faceCount);
+    }
+}
+
+int CubeFacesThisFrame(const TCubeFaceTurn& turn, int facesPerFrame) {
+    const int perFrame = std::clamp(facesPerFrame, 1, 6);
+    return std::min(perFrame, 6 - turn.FirstFace);
+}
+
+void AdvanceCubeFaceTurn(TCubeFaceTurn& turn, int facesPerFrame, int balls) {
+    turn.FirstFace += CubeFacesThisFrame(turn, facesPerFrame);
+    if (turn.FirstFace >= 6) {
+        turn.FirstFace = 0;
+        if (balls > 0) {
+            turn.Turn = (turn.Turn + 1) % balls;
+        }
     }
 }
 
 void RenderEveryCubeMap(const TSceneInputs& scene) {
     for (std::size_t i = 0; i < scene.Cradle->Balls.size(); ++i) {
         ReadBallForCubeMap(scene, i);
-        RenderBallCubeMap(scene, i);
+        RenderBallCubeMap(scene, i, 0, 6);
     }
 }
 
-void DrawRope(const TPendixRope& rope) {
+void DrawRope(const TPendixRope& rope, const TMatrix4f& pose) {
     glPushMatrix();
     glCullFace(GL_FRONT);
-    TMatrix4f matrix;
-    NewtonBodyGetMatrix(rope.Body, matrix);
-    glMultMatrixf(matrix.m);
+    glMultMatrixf(pose.m);
     rope.Mesh->Draw();
     glCullFace(GL_BACK);
     glPopMatrix();
@@ -311,9 +344,8 @@ void DrawOverlay(TTextureManager& textures) {
 }
 
 TVector3f ScreenToWorld(int X, int Y, float depth, int width, int height) {
-    GLint viewport[4];
+    const GLint viewport[4] = {0, 0, width, height};
     GLdouble modelview[16], projection[16];
-    glGetIntegerv(GL_VIEWPORT, viewport);
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();

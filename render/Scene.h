@@ -58,7 +58,15 @@ struct TSceneInputs {
     TVector4f LightPosition = {10, 15, 10, 1}; // the shadow-casting light
     float PolygonOffsetFactor = 0;
     float PolygonOffsetUnits = 0;
+    // Where each ball and rope is drawn (same order as the cradle's), when the
+    // frame draws them between physics states; empty: as the engine holds them.
+    std::span<const TMatrix4f> BallPoses;
+    std::span<const TMatrix4f> RopePoses;
 };
+
+// The pose ball (or rope) i is drawn at in this frame.
+TMatrix4f BallPose(const TSceneInputs& scene, std::size_t i);
+TMatrix4f RopePose(const TSceneInputs& scene, std::size_t i);
 
 // Depth test LEQUAL, black clear colour, light 0 positional at the eye (given
 // with an identity modelview), colour material and normalisation. Leaves the
@@ -92,22 +100,34 @@ void ApplySceneTransform(const TSceneInputs& scene);
 // transform the caller set; Lit chooses the lit or the unlit (ambient) state.
 // Leaves the modelview as found; lighting as Lit asks; face culling on (back).
 void DrawScene(const TSceneInputs& scene, bool Lit);
-// One ball at its body's pose (read into ball.Matrix), environment-mapped
+// One ball at its drawn pose (kept in ball.Matrix), environment-mapped
 // with its cube map (index: its place in the balls), through the "cubemap"
 // program with UseGLSL. Leaves units 1 and 2 without 2D texturing, unit 0
 // active without texturing, the texture matrix identity, no program.
 void DrawBall(const TSceneInputs& scene, TPendixBall& ball, std::size_t index);
-// One rope at its body's pose, front faces culled while it draws.
-void DrawRope(const TPendixRope& rope);
+// One rope at the given pose, front faces culled while it draws.
+void DrawRope(const TPendixRope& rope, const TMatrix4f& pose);
 
 // The scene of one cube-map face (the renderers' OnRender): the sky centred
 // on the ball, the balls and ropes while UseReflections, the chassis and the
 // cube-face floor, lit, under the face's modelview in model space.
 void RenderCubeMapScene(const TSceneInputs& scene);
 // Frame step 1: while UseReflections, every ball's matrix read and its LOD bias
-// set, and the cube map of the ball at turn re-rendered. Leaves the viewport
+// set, and faces firstFace to firstFace + faceCount - 1 of the cube map of the
+// ball at turn re-rendered (all six: the whole cube map). Leaves the viewport
 // and projection of the last face when one was rendered.
-void UpdateCubeMaps(const TSceneInputs& scene, int turn);
+void UpdateCubeMaps(const TSceneInputs& scene, int turn, int firstFace = 0, int faceCount = 6);
+
+// Which cube-map faces a frame redraws when facesPerFrame of them are drawn a
+// frame: the ball at Turn from face FirstFace on. Advance moves on to the next
+// faces, and to the next ball (wrapping after the last) once a ball's six are
+// done; with six a frame the turn moves on every frame.
+struct TCubeFaceTurn {
+    int Turn = 0;      // the ball
+    int FirstFace = 0; // its first face this frame
+};
+int CubeFacesThisFrame(const TCubeFaceTurn& turn, int facesPerFrame);
+void AdvanceCubeFaceTurn(TCubeFaceTurn& turn, int facesPerFrame, int balls);
 // Creation step 19: every ball's cube map rendered once, whatever the switch.
 void RenderEveryCubeMap(const TSceneInputs& scene);
 
@@ -121,6 +141,7 @@ inline const char* const LogoTextureName = "newtonstrip";
 void DrawOverlay(TTextureManager& textures);
 
 // Unprojects window point (X, Y downwards) at depth 0 (near) or 1 (far)
-// through the current viewport and modelview and the finite picking frustum
-// of a client area width x height. Leaves the matrix mode modelview.
+// through the window's viewport (0, 0, width, height), the current modelview
+// and the finite picking frustum of a client area width x height, so it holds
+// whatever size the 3D view was drawn at. Leaves the matrix mode modelview.
 TVector3f ScreenToWorld(int X, int Y, float depth, int width, int height);

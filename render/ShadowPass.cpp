@@ -17,9 +17,9 @@ void BuildVolume(TShadowVolume& volume, const TVector4f& light) {
     volume.BuildVolume(light);
 }
 
-// A moving caster's volume follows its body.
-void BuildBodyVolume(TShadowVolume& volume, const NewtonBody* body, const TVector4f& light) {
-    NewtonBodyGetMatrix(body, volume.Matrix);
+// A moving caster's volume follows its body's drawn pose.
+void BuildBodyVolume(TShadowVolume& volume, const TMatrix4f& pose, const TVector4f& light) {
+    volume.Matrix = pose;
     volume.Transform();
     BuildVolume(volume, light);
 }
@@ -62,14 +62,17 @@ void DrawShadowAmbientPass(const TSceneInputs& scene) {
 
 void RenderShadowVolumes(const TSceneInputs& scene) {
     const TVector4f light = ShadowLight(scene);
+    // The chassis does not move: its volumes change only with the light.
     for (const auto& volume : scene.ChassisShadowVolumes) {
-        BuildVolume(*volume, light);
+        if (!volume->BuiltFor(light)) {
+            BuildVolume(*volume, light);
+        }
     }
     for (std::size_t i = 0; i < scene.BallShadowVolumes.size(); ++i) {
-        BuildBodyVolume(*scene.BallShadowVolumes[i], scene.Cradle->Balls[i]->Body, light);
+        BuildBodyVolume(*scene.BallShadowVolumes[i], BallPose(scene, i), light);
     }
     for (std::size_t i = 0; i < scene.RopeShadowVolumes.size(); ++i) {
-        BuildBodyVolume(*scene.RopeShadowVolumes[i], scene.Cradle->Ropes[i]->Body, light);
+        BuildBodyVolume(*scene.RopeShadowVolumes[i], RopePose(scene, i), light);
     }
     SetUpStencilCount(scene);
     ForEachVolume(scene, [](const TShadowVolume& volume) { volume.Render(); });

@@ -191,6 +191,22 @@ void FitMirrorToWindow(TMirrorTarget& mirror, int wantedSize, int width, int hei
     mirror = CreateMirrorTarget(size, false);
 }
 
+void ResizeMirrorTarget(TMirrorTarget& mirror, int size) {
+    if (size == mirror.Size || size <= 0) {
+        return;
+    }
+    mirror.Size = size;
+    glBindTexture(GL_TEXTURE_2D, mirror.Texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (mirror.Framebuffer) {
+        glBindRenderbuffer(GL_RENDERBUFFER, mirror.ColorBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
+        glBindRenderbuffer(GL_RENDERBUFFER, mirror.DepthStencilBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size, size);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
+}
+
 void RenderMirror(const TSceneInputs& scene, const TMirrorTarget& mirror, int width, int height) {
     // Drawn off-screen: a window smaller than the mirror never lends pixels
     // it does not hold, and the clear covers the mirror alone rather than the

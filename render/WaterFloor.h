@@ -29,6 +29,11 @@ struct TMirrorTarget {
 // off-screen target. Leaves the texture bound on the active unit and the
 // window's frame buffer bound.
 TMirrorTarget CreateMirrorTarget(int size, bool framebufferObjects);
+// Gives the mirror texture and its off-screen buffers a new side (a scaled
+// view's mirror follows the view's height); its content is undefined until
+// the next mirror pass. Leaves the texture bound on the active unit and the
+// window's frame buffer bound.
+void ResizeMirrorTarget(TMirrorTarget& mirror, int size);
 
 // Without framebuffer objects the mirror is drawn in the back buffer, so it
 // must fit the window: rebuilt at the largest power of two the client area

@@ -10,6 +10,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 
 TVector3f CubeMapTranslation = {0, 0, 0};
@@ -42,7 +43,8 @@ int PowerOfTwoBelow(int side) {
 
 TCubemapRenderer::TCubemapRenderer(const TDriverCapabilities& Caps, int FaceSize, int Interval,
                                    bool MipmapsWanted, int MaxBackBufferSide)
-    : UpdateInterval(Interval), Size(FaceSize), AutoMipmaps(MipmapsWanted) {
+    : UpdateInterval(Interval), Size(FaceSize), AutoMipmaps(MipmapsWanted),
+      MaxBackBufferSide(MaxBackBufferSide) {
     LODBiasAllowed = Caps.LODBias;
     ClearsUnit2 = Caps.TextureUnits > 2;
     if (Caps.FramebufferObjects) {
@@ -79,12 +81,37 @@ void TCubemapRenderer::AllocateFaces(bool backBuffer) {
     if (AutoMipmaps && backBuffer) {
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
     }
+    FramebufferObjects = !backBuffer;
+    AllocateFaceStorage();
+}
+
+// New storage of the six faces at Size for the existing cube map (and the
+// mipmap chain where frame buffer objects render the faces). Leaves the cube
+// map bound.
+void TCubemapRenderer::AllocateFaceStorage() {
+    glBindTexture(GL_TEXTURE_CUBE_MAP, Texture);
     for (int face = 0; face < 6; ++face) {
         glTexImage2D(FaceTarget(face), 0, GL_RGB8, Size, Size, 0, GL_RGB, GL_UNSIGNED_BYTE,
                      nullptr);
     }
-    if (AutoMipmaps && !backBuffer) {
-        glGenerateMipmap(GL_TEXTURE_CUBE_MAP); // allocates the chain
+    if (AutoMipmaps && FramebufferObjects) {
+        glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+    }
+}
+
+void TCubemapRenderer::SetFaceSize(int FaceSize) {
+    if (!FramebufferObjects && MaxBackBufferSide > 0 && FaceSize > MaxBackBufferSide) {
+        FaceSize = PowerOfTwoBelow(MaxBackBufferSide);
+    }
+    if (FaceSize == Size || FaceSize <= 0) {
+        return;
+    }
+    Size = FaceSize;
+    AllocateFaceStorage();
+    if (DepthStencil) {
+        glBindRenderbuffer(GL_RENDERBUFFER, DepthStencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, Size, Size);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
     }
 }
 
@@ -123,7 +150,10 @@ bool TCubemapRenderer::SetLODBias(float Bias) {
     return true;
 }
 
-void TCubemapRenderer::Update(const TVector3f& Translation, int WindowWidth, int WindowHeight) {
+void TCubemapRenderer::Update(const TVector3f& Translation, int WindowWidth, int WindowHeight,
+                              int FirstFace, int FaceCount) {
+    FirstFace = std::clamp(FirstFace, 0, 5);
+    const int lastFace = std::clamp(FirstFace + FaceCount, FirstFace + 1, 6);
     CubeMapTranslation = Translation;
     Countdown = Countdown - 1;
     if (Countdown > 0) {
@@ -132,7 +162,7 @@ void TCubemapRenderer::Update(const TVector3f& Translation, int WindowWidth, int
     Countdown = UpdateInterval;
     if (!Framebuffer) {
         if (WindowWidth >= Size && WindowHeight >= Size) {
-            RenderFacesInBackBuffer(Translation);
+            RenderFacesInBackBuffer(Translation, FirstFace, lastFace);
         }
         return;
     }
@@ -140,7 +170,7 @@ void TCubemapRenderer::Update(const TVector3f& Translation, int WindowWidth, int
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
-    for (int face = 0; face < 6; ++face) {
+    for (int face = FirstFace; face < lastFace; ++face) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, FaceTarget(face), Texture, 0);
         RenderFace(face, Translation);
     }
@@ -153,8 +183,9 @@ void TCubemapRenderer::Update(const TVector3f& Translation, int WindowWidth, int
     glMatrixMode(GL_MODELVIEW);
 }
 
-void TCubemapRenderer::RenderFacesInBackBuffer(const TVector3f& Translation) {
-    for (int face = 0; face < 6; ++face) {
+void TCubemapRenderer::RenderFacesInBackBuffer(const TVector3f& Translation, int FirstFace,
+                                               int LastFace) {
+    for (int face = FirstFace; face < LastFace; ++face) {
         RenderFace(face, Translation);
         glBindTexture(GL_TEXTURE_CUBE_MAP, Texture);
         glCopyTexSubImage2D(FaceTarget(face), 0, 0, 0, 0, 0, Size, Size);

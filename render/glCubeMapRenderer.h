@@ -70,7 +70,15 @@ class TCubemapRenderer {
     // black, depth test on with GL_LEQUAL; the frame buffer bindings as found.
     // Drawn in the back buffer (no frame buffer objects), a face needs the
     // window (WindowWidth x WindowHeight) to hold it; otherwise nothing renders.
-    void Update(const TVector3f& Translation, int WindowWidth = 0, int WindowHeight = 0);
+    // FirstFace and FaceCount choose the faces drawn by this call (all six by
+    // default); mipmaps are rebuilt after them.
+    void Update(const TVector3f& Translation, int WindowWidth = 0, int WindowHeight = 0,
+                int FirstFace = 0, int FaceCount = 6);
+    // Gives every face (and the depth and stencil buffer) a new edge length;
+    // the faces' content is lost until they are drawn again. Without frame
+    // buffer objects the edge is kept within MaxBackBufferSide as at creation.
+    // GL state: the cube map stays bound on the active unit.
+    void SetFaceSize(int FaceSize);
     // Cube map on unit 0 with normal-map texture coordinates generated and the
     // LOD bias applied; 2D texturing off on units 1 and 2. Leaves unit 0 active.
     void Bind() const;
@@ -79,8 +87,11 @@ class TCubemapRenderer {
     void Unbind() const;
 
   private:
+    int MaxBackBufferSide = 0;
+    bool FramebufferObjects = false; // faces drawn through Framebuffer
     void AllocateFaces(bool backBuffer);
+    void AllocateFaceStorage();
     GLenum CreateFramebuffer();
-    void RenderFacesInBackBuffer(const TVector3f& Translation);
+    void RenderFacesInBackBuffer(const TVector3f& Translation, int FirstFace, int LastFace);
     void RenderFace(int Face, const TVector3f& Translation);
 };

@@ -175,6 +175,7 @@ void TShadowVolume::LoadFromArrays(std::span<const TVector3f> Vertices,
 }
 
 void TShadowVolume::Transform() {
+    Built = false;
     const float* m = Matrix.m;
     WorldVertices.resize(LocalVertices.size());
     for (std::size_t i = 0; i < LocalVertices.size(); ++i) {
@@ -211,7 +212,14 @@ void TShadowVolume::ComputeSilhouette(const TVector4f& Light) {
     Silhouette.resize(n);
 }
 
+bool TShadowVolume::BuiltFor(const TVector4f& Light) const {
+    return Built && BuiltLight.x == Light.x && BuiltLight.y == Light.y && BuiltLight.z == Light.z &&
+           BuiltLight.w == Light.w;
+}
+
 void TShadowVolume::BuildVolume(const TVector4f& Light) {
+    Built = true;
+    BuiltLight = Light;
     const std::size_t sides = Silhouette.size(), corners = MeshIndices.size() / 3 * 3;
     VolumeVertices.resize(4 * sides + corners);
     VolumeIndices.resize(6 * sides + corners);

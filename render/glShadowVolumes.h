@@ -55,6 +55,10 @@ class TShadowVolume {
     TEdgeList Edges;
     TTriangleList Triangles; // corners welded to the first vertex at the same place
     TMatrix4f Matrix;        // model to world; identity after creation
+    // The light the built volume belongs to; Built is false until BuildVolume
+    // and again after Transform (the caster moved).
+    TVector4f BuiltLight = {0, 0, 0, 0};
+    bool Built = false;
 
     TShadowVolume(); // Create: identity Matrix, then Transform
 
@@ -70,6 +74,9 @@ class TShadowVolume {
     void ComputeSilhouette(const TVector4f& Light);
     // The capped volume for the same light as the last ComputeSilhouette.
     void BuildVolume(const TVector4f& Light);
+    // The built volume is that of Light (exactly) for the current Matrix: a
+    // caster that does not move need not be rebuilt until the light moves.
+    bool BuiltFor(const TVector4f& Light) const;
 
     // Both stencil passes over the built volume: back faces culled with
     // GL_INCR_WRAP on depth fail, then front faces culled with GL_DECR_WRAP, with

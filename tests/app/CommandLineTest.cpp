@@ -31,7 +31,8 @@ TRun Parse(std::vector<const char*> arguments) {
 bool Same(const TCommandLine& a, const TCommandLine& b) {
     return a.SkipDialog == b.SkipDialog && a.Windowed == b.Windowed && a.NoShadows == b.NoShadows &&
            a.NoReflections == b.NoReflections && a.NoGLSL == b.NoGLSL && a.NoSound == b.NoSound &&
-           a.Demo == b.Demo;
+           a.Demo == b.Demo && a.AutoQuality == b.AutoQuality && a.TargetFps == b.TargetFps &&
+           a.MaxFps == b.MaxFps;
 }
 
 TEST(CommandLineTest, EachOptionReachesItsSwitch) {
@@ -49,6 +50,12 @@ TEST(CommandLineTest, EachOptionReachesItsSwitch) {
         {{"--demo"}, {.Demo = true}},
         {{"--no-sound", "--skip-dialog", "--no-glsl"},
          {.SkipDialog = true, .NoGLSL = true, .NoSound = true}},
+        {{"--quality", "full"}, {.AutoQuality = false}},
+        {{"--quality=auto"}, {.AutoQuality = true}},
+        {{"--target-fps", "45"}, {.TargetFps = 45}},
+        {{"--max-fps", "0"}, {.MaxFps = 0}},
+        {{"--max-fps", "144", "--quality", "auto", "--target-fps", "1"},
+         {.AutoQuality = true, .TargetFps = 1, .MaxFps = 144}},
     };
     for (const auto& c : cases) {
         const TRun run = Parse(c.Arguments);
@@ -66,7 +73,7 @@ TEST(CommandLineTest, HelpAndVersionPrintOnStdoutAndExitZero) {
         EXPECT_NE(run.Out.find("Usage: pendix [OPTIONS]"), std::string::npos) << run.Out;
         for (const char* option :
              {"--skip-dialog", "--windowed", "--no-shadows", "--no-reflections", "--no-glsl",
-              "--no-sound", "--demo", "--version"})
+              "--no-sound", "--demo", "--quality", "--target-fps", "--max-fps", "--version"})
             EXPECT_NE(run.Out.find(option), std::string::npos) << option;
         EXPECT_EQ(run.Err, "");
     }
@@ -78,8 +85,20 @@ TEST(CommandLineTest, HelpAndVersionPrintOnStdoutAndExitZero) {
 
 TEST(CommandLineTest, UnknownOptionsAndStrayArgumentsExitTwoWithAPointerToHelp) {
     const std::vector<std::vector<const char*>> cases = {
-        {"--bogus"}, {"-x"}, {"stray"}, {"--skip-dialog", "stray"}, {"--windowed=yes-please"},
+        {"--bogus"},
+        {"-x"},
+        {"stray"},
+        {"--skip-dialog", "stray"},
+        {"--windowed=yes-please"},
         {"--skip"}, // no abbreviations
+        {"--quality", "medium"},
+        {"--quality"},
+        {"--target-fps", "0"},
+        {"--target-fps", "241"},
+        {"--target-fps", "fast"},
+        {"--max-fps", "-1"},
+        {"--max-fps", "1e9"},
+        {"--max-fps"},
     };
     for (const auto& arguments : cases) {
         const TRun run = Parse(arguments);

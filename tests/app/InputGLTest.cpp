@@ -2,6 +2,7 @@
 // right-button turning with the cursor's wrap-around, the wheel, idle turning,
 // and grabbing a ball or a rope with the left button, including a drag that
 // sends the impulse through the row.
+#include "app/FrameQuality.h"
 #include "app/Pendix_Configuration.h"
 #include "tests/app/WindowedDialog.h"
 #include "app/Pendix_MainForm.h"
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -180,6 +183,33 @@ TEST_F(Input, LeftPressGrabsTheBodyUnderTheCursor) {
     Form->FormMouseDown(TMouseButton::Left, {}, 5, 5);
     EXPECT_FALSE(Grabbing);
     EXPECT_EQ(GrabbedBody, nullptr);
+}
+
+// At the cheapest level the 3D view is drawn at half the window's size and
+// stretched over it; the cursor still picks the ball under it. Where each
+// ball is on the screen comes from a full frame, so a picking ray taken
+// through the small view's viewport or projection would miss.
+TEST_F(Input, AGrabAtTheLowestLevelPicksTheBallUnderTheCursor) {
+    int width = 0, height = 0;
+    GetClientSize(Form->Handle(), width, height);
+    std::vector<std::pair<int, int>> centres;
+    for (std::size_t i = 0; i < Cradle.Balls.size(); ++i) {
+        int x, y;
+        ClientPoint(BodyPosition(Ball(int(i))), x, y);
+        centres.emplace_back(x, y);
+    }
+    FrameOptions.PinnedLevel = QualityLevelCount() - 1;
+    FrameQuality.Level = FrameOptions.PinnedLevel;
+    ASSERT_TRUE(Form->DrawFrame());
+    ASSERT_EQ(CurrentQualityLevel().RenderScale, 0.5f);
+    ASSERT_EQ(FrameQuality.ViewTarget.Width, width / 2) << "the view was not drawn scaled";
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        Form->FormMouseDown(TMouseButton::Left, {}, centres[i].first, centres[i].second);
+        EXPECT_EQ(GrabbedBody, Ball(int(i))) << "ball " << i;
+        Form->FormMouseUp(TMouseButton::Left, {}, 0, 0);
+    }
+    FrameOptions.PinnedLevel = -1;
+    FrameQuality.Level = 0;
 }
 
 // A hand drags ball 0 out along -x and lets go: ball 4 flies out with most of

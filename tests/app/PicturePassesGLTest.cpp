@@ -14,11 +14,14 @@
 #include "tests/helpers/RunCommand.h"
 
 #include <gtest/gtest.h>
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 
 #include <unistd.h>
@@ -240,10 +243,11 @@ struct TStillFrame {
     std::string Rgb;
 };
 
-TStillFrame DrawStillFrame(const std::string& rasteriser, const std::filesystem::path& dir) {
-    const std::filesystem::path image = dir / (rasteriser + ".ppm");
+TStillFrame DrawStillFrame(const std::string& rasteriser, const std::filesystem::path& dir,
+                           const std::string& level = "full") {
+    const std::filesystem::path image = dir / (rasteriser + "-" + level + ".ppm");
     const TCommandRun run = RunCommand(
-        {"env", "GALLIUM_DRIVER=" + rasteriser, PENDIX_STILL_FRAME, image.string()}, dir);
+        {"env", "GALLIUM_DRIVER=" + rasteriser, PENDIX_STILL_FRAME, image.string(), level}, dir);
     EXPECT_EQ(run.Status, 0) << rasteriser << ": " << run.Err;
     std::istringstream ppm(ReadFileText(image));
     std::string magic;
@@ -257,6 +261,51 @@ TStillFrame DrawStillFrame(const std::string& rasteriser, const std::filesystem:
         return {};
     }
     return frame;
+}
+
+// How far two pictures of the same size (RGB, top row first) lie apart: the
+// mean difference per channel (of 255), the share of pixels that differ by
+// more than 24 in some channel, and the most such pixels in one 8 x 8 tile.
+struct TPictureDifference {
+    double Mean = 0;
+    double LargeShare = 0;
+    int WorstTile = 0;
+};
+
+TPictureDifference CompareFrames(const TStillFrame& a, const TStillFrame& b) {
+    const auto channel = [](const std::string& rgb, std::size_t i) {
+        return int(static_cast<unsigned char>(rgb[i]));
+    };
+    const int tile = 8;
+    const int tilesAcross = (a.Width + tile - 1) / tile;
+    std::vector<int> tileCounts(std::size_t(tilesAcross) * ((a.Height + tile - 1) / tile));
+    double sum = 0;
+    int large = 0;
+    for (int y = 0; y < a.Height; ++y) {
+        for (int x = 0; x < a.Width; ++x) {
+            const std::size_t i = (std::size_t(y) * a.Width + x) * 3;
+            int worst = 0;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const int d = std::abs(channel(a.Rgb, i + k) - channel(b.Rgb, i + k));
+                sum += d;
+                worst = std::max(worst, d);
+            }
+            if (worst > 24) {
+                ++large;
+                ++tileCounts[std::size_t(y / tile) * tilesAcross + x / tile];
+            }
+        }
+    }
+    const double pixels = double(a.Width) * a.Height;
+    return {sum / (pixels * 3), large / pixels,
+            *std::max_element(tileCounts.begin(), tileCounts.end())};
+}
+
+// The bounds two renderings of one picture keep (see below).
+void ExpectSamePicture(const TPictureDifference& d) {
+    EXPECT_LE(d.Mean, 2.0);
+    EXPECT_LE(d.LargeShare, 0.005);
+    EXPECT_LE(d.WorstTile, 16);
 }
 
 // llvmpipe and softpipe share Mesa's front end but rasterise, clip and filter
@@ -276,33 +325,38 @@ TEST(SecondRasteriser, DrawsTheSameStillFrame) {
     std::filesystem::remove_all(dir);
     ASSERT_FALSE(llvm.Rgb.empty());
     ASSERT_EQ(llvm.Rgb.size(), soft.Rgb.size());
-    const auto channel = [](const std::string& rgb, std::size_t i) {
-        return int(static_cast<unsigned char>(rgb[i]));
-    };
-    const int tile = 8;
-    const int tilesAcross = (llvm.Width + tile - 1) / tile;
-    std::vector<int> tileCounts(std::size_t(tilesAcross) * ((llvm.Height + tile - 1) / tile));
-    double sum = 0;
-    int large = 0;
-    for (int y = 0; y < llvm.Height; ++y) {
-        for (int x = 0; x < llvm.Width; ++x) {
-            const std::size_t i = (std::size_t(y) * llvm.Width + x) * 3;
-            int worst = 0;
-            for (std::size_t k = 0; k < 3; ++k) {
-                const int d = std::abs(channel(llvm.Rgb, i + k) - channel(soft.Rgb, i + k));
-                sum += d;
-                worst = std::max(worst, d);
-            }
-            if (worst > 24) {
-                ++large;
-                ++tileCounts[std::size_t(y / tile) * tilesAcross + x / tile];
-            }
-        }
-    }
-    const double pixels = double(llvm.Width) * llvm.Height;
-    EXPECT_LE(sum / (pixels * 3), 2.0);
-    EXPECT_LE(large / pixels, 0.005);
-    EXPECT_LE(*std::max_element(tileCounts.begin(), tileCounts.end()), 16);
+    ExpectSamePicture(CompareFrames(llvm, soft));
+}
+
+// The full picture is the one the program drew before its frame was paced and
+// its quality made adaptive: the fixture is that program's still frame
+// (llvmpipe, 400 x 300), and today's full frame keeps the bounds above
+// against it. The cheapest level of the ladder, drawn the same way, does not:
+// the comparison sees a picture that changed.
+TEST(FullPicture, EqualsTheFrameOfThePreviousProgram) {
+    int width = 0, height = 0, channels = 0;
+    unsigned char* png = stbi_load(PENDIX_FULL_FRAME_FIXTURE, &width, &height, &channels, 3);
+    ASSERT_NE(png, nullptr) << PENDIX_FULL_FRAME_FIXTURE;
+    TStillFrame fixture{width, height,
+                        std::string(reinterpret_cast<char*>(png), std::size_t(width) * height * 3)};
+    stbi_image_free(png);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("pendix-full-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const TStillFrame full = DrawStillFrame("llvmpipe", dir);
+    const TStillFrame lowest = DrawStillFrame("llvmpipe", dir, "lowest");
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(full.Rgb.size(), fixture.Rgb.size());
+    ASSERT_EQ(lowest.Rgb.size(), fixture.Rgb.size());
+    const TPictureDifference d = CompareFrames(full, fixture);
+    std::cout << "full against the fixture: mean " << d.Mean << ", " << 100 * d.LargeShare
+              << " % of the pixels, worst tile " << d.WorstTile << std::endl;
+    ExpectSamePicture(d);
+    const TPictureDifference low = CompareFrames(lowest, fixture);
+    std::cout << "lowest level against the fixture: mean " << low.Mean << ", "
+              << 100 * low.LargeShare << " % of the pixels, worst tile " << low.WorstTile
+              << std::endl;
+    EXPECT_TRUE(low.Mean > 2.0 || low.LargeShare > 0.005 || low.WorstTile > 16);
 }
 
 } // namespace

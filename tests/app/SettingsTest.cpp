@@ -71,10 +71,10 @@ unsigned ModeOf(const fs::path& path) {
 }
 
 TEST_F(Settings, RoundTripWritesKeyValueLinesAndLeavesNoTemporaryFile) {
-    const TSwitchSettings cases[] = {{true, true, true, true},
-                                     {false, false, false, false},
-                                     {false, true, false, true},
-                                     {true, false, true, false}};
+    const TSwitchSettings cases[] = {{true, true, true, true, {}},
+                                     {false, false, false, false, {false, 60}},
+                                     {false, true, false, true, {true, 1}},
+                                     {true, false, true, false, {false, 240}}};
     for (const TSwitchSettings& saved : cases) {
         ASSERT_TRUE(SaveSettings(File, saved, Err));
         EXPECT_EQ(LoadSettings(File, Err), saved);
@@ -108,6 +108,12 @@ TEST_F(Settings, DamagedFilesGiveTheDefaultsAndOneLine) {
         std::string("fullscreen=false\0\nshadows=false\n", 32),
         good + std::string(5000, '#'),
         "\xff\xfe\x01\x02",
+        good + "quality=medium\n",
+        good + "quality=auto\nquality=full\n",
+        good + "target_fps=0\n",
+        good + "target_fps=241\n",
+        good + "target_fps=30fps\n",
+        good + "target_fps=\n",
     };
     for (const std::string& text : damaged) {
         Err.str("");
@@ -140,7 +146,56 @@ TEST_F(Settings, DamagedFilesGiveTheDefaultsAndOneLine) {
     }
     Err.str("");
     Write(File, "# mine\n\n  fullscreen = false \r\nshadows=true\nreflections=false\nglsl=true");
-    EXPECT_EQ(LoadSettings(File, Err), (TSwitchSettings{false, true, false, true}));
+    EXPECT_EQ(LoadSettings(File, Err), (TSwitchSettings{false, true, false, true, {}}));
+    EXPECT_EQ(Err.str(), "");
+}
+
+// The quality is optional in the file (a file written before it existed keeps
+// working), read when there, written by every save, and changed on its own by
+// the panel without touching the switches.
+TEST_F(Settings, TheQualityIsRememberedBesideTheSwitches) {
+    const std::string good = "fullscreen=false\nshadows=true\nreflections=false\nglsl=true\n";
+    const TSwitchSettings switches{false, true, false, true, {}};
+    struct TCase {
+        std::string Extra;
+        TQualitySettings Quality;
+    };
+    const TCase cases[] = {
+        {"", {true, 30}},
+        {"quality=full\n", {false, 30}},
+        {"target_fps=60\nquality=auto\n", {true, 60}},
+        {"quality = full \ntarget_fps= 1\n", {false, 1}},
+    };
+    for (const TCase& c : cases) {
+        Write(File, good + c.Extra);
+        TSwitchSettings expected = switches;
+        expected.Quality = c.Quality;
+        EXPECT_EQ(LoadSettings(File, Err), expected) << c.Extra;
+        ASSERT_TRUE(SaveSettings(File, expected, Err));
+        EXPECT_EQ(LoadSettings(File, Err), expected) << "written and read again: " << c.Extra;
+    }
+    EXPECT_EQ(Err.str(), "");
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = before ? before : "";
+    setenv("XDG_CONFIG_HOME", File.parent_path().parent_path().c_str(), 1);
+    struct TRestore {
+        std::string Value;
+        bool Had;
+        ~TRestore() {
+            Had ? setenv("XDG_CONFIG_HOME", Value.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+        }
+    } restore{saved, before != nullptr};
+    ASSERT_EQ(SettingsFilePath(), File);
+    Write(File, good);
+    ASSERT_TRUE(RememberQuality({false, 45}, Err));
+    TSwitchSettings expected = switches;
+    expected.Quality = {false, 45};
+    EXPECT_EQ(LoadSettings(File, Err), expected);
+    fs::remove(File);
+    ASSERT_TRUE(RememberQuality({true, 20}, Err)); // no file yet: the default switches
+    expected = TSwitchSettings{};
+    expected.Quality = {true, 20};
+    EXPECT_EQ(LoadSettings(File, Err), expected);
     EXPECT_EQ(Err.str(), "");
 }
 
@@ -153,7 +208,7 @@ TEST_F(Settings, UnreadableAndUnwritableFilesCostOneLineEach) {
     EXPECT_EQ(ErrLines(), 1) << Err.str();
     EXPECT_NE(Err.str().find("cannot read"), std::string::npos) << Err.str();
     Err.str("");
-    EXPECT_FALSE(SaveSettings(File, TSwitchSettings{false, false, false, false}, Err));
+    EXPECT_FALSE(SaveSettings(File, TSwitchSettings{false, false, false, false, {}}, Err));
     EXPECT_EQ(ErrLines(), 1) << Err.str();
     EXPECT_NE(Err.str().find("cannot save"), std::string::npos) << Err.str();
     EXPECT_EQ(FilesBesideTheSettings(), 0) << "the temporary file is removed";
@@ -183,7 +238,7 @@ TEST_F(Settings, ALinkedFileIsWrittenThroughToItsTarget) {
     fs::create_symlink(target, middle);
     fs::create_symlink("../middle-link", File); // relative, through a second link
 
-    const TSwitchSettings saved{false, true, false, true};
+    const TSwitchSettings saved{false, true, false, true, {}};
     ASSERT_TRUE(SaveSettings(File, saved, Err)) << Err.str();
     EXPECT_TRUE(fs::is_symlink(File)) << "the link stays a link";
     EXPECT_TRUE(fs::is_symlink(middle));
@@ -217,7 +272,7 @@ TEST_F(Settings, FoldersArePrivateAndTheFileKeepsItsMode) {
 
     for (const unsigned mode : {0644u, 0640u, 0660u}) {
         fs::permissions(file, fs::perms(mode));
-        const TSwitchSettings saved{mode == 0644u, false, true, false};
+        const TSwitchSettings saved{mode == 0644u, false, true, false, {}};
         ASSERT_TRUE(SaveSettings(file, saved, Err)) << Err.str();
         EXPECT_EQ(ModeOf(file), mode);
         EXPECT_EQ(ReadText(file), FormatSettings(saved));
@@ -230,7 +285,7 @@ TEST_F(Settings, FoldersArePrivateAndTheFileKeepsItsMode) {
     for (const unsigned mode : {0444u, 0400u}) {
         Err.str("");
         fs::permissions(file, fs::perms(mode));
-        EXPECT_TRUE(SaveSettings(file, TSwitchSettings{false, false, false, false}, Err));
+        EXPECT_TRUE(SaveSettings(file, TSwitchSettings{false, false, false, false, {}}, Err));
         EXPECT_EQ(ReadText(file), pinned) << "left unchanged";
         EXPECT_EQ(ModeOf(file), mode);
         EXPECT_EQ(ErrLines(), 1) << Err.str();
@@ -262,7 +317,7 @@ TEST_F(Settings, TheNextSaveRemovesTheTemporaryFilesOfAKilledRun) {
     }
     Write(folder / ".pendix.conf.saving-Young1", "being written now");
 
-    ASSERT_TRUE(SaveSettings(File, TSwitchSettings{false, false, false, false}, Err));
+    ASSERT_TRUE(SaveSettings(File, TSwitchSettings{false, false, false, false, {}}, Err));
     for (const char* name : leftovers)
         EXPECT_FALSE(fs::exists(folder / name)) << name;
     for (const char* name : kept)
@@ -308,25 +363,26 @@ TEST_F(Settings, StartRemembersTheDialogButNeverTheCommandLine) {
     const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
     const std::string savedXdg = oldXdg ? oldXdg : "";
     ::setenv("XDG_CONFIG_HOME", Folder.c_str(), 1);
-    ASSERT_TRUE(SaveSettings(File, TSwitchSettings{true, true, false, true}, Err));
+    ASSERT_TRUE(SaveSettings(File, TSwitchSettings{true, true, false, true, {}}, Err));
 
     TConfigForm dialog;
     const TRecalledSwitches recalled = RecallSwitches(dialog, Err);
-    EXPECT_EQ(SwitchesOf(dialog), (TSwitchSettings{true, true, false, true}));
+    EXPECT_EQ(SwitchesOf(dialog), (TSwitchSettings{true, true, false, true, {}}));
     TCommandLine options;
     options.Windowed = options.NoShadows = options.NoGLSL = true;
     ApplyCommandLine(options, dialog);
     dialog.CheckBoxGLSL.Checked = true;        // the user ticks GLSL again,
     dialog.CheckBoxReflections.Checked = true; // and reflections, which no option touched
     RememberSwitches(dialog, recalled, options, Err);
-    EXPECT_EQ(LoadSettings(File, Err), (TSwitchSettings{true, true, true, true}));
+    EXPECT_EQ(LoadSettings(File, Err), (TSwitchSettings{true, true, true, true, {}}));
     EXPECT_EQ(Err.str(), "");
 
-    const TSwitchSettings remembered{true, false, true, false};
-    for (const auto& [atStart, expected] : {std::pair{TSwitchSettings{false, false, false, false},
-                                                      TSwitchSettings{true, false, true, false}},
-                                            std::pair{TSwitchSettings{true, true, true, true},
-                                                      TSwitchSettings{true, true, true, true}}}) {
+    const TSwitchSettings remembered{true, false, true, false, {}};
+    for (const auto& [atStart, expected] :
+         {std::pair{TSwitchSettings{false, false, false, false, {}},
+                    TSwitchSettings{true, false, true, false, {}}},
+          std::pair{TSwitchSettings{true, true, true, true, {}},
+                    TSwitchSettings{true, true, true, true, {}}}}) {
         TCommandLine all;
         all.Windowed = all.NoShadows = all.NoReflections = all.NoGLSL = true;
         EXPECT_EQ(SwitchesToRemember(remembered, atStart, all), expected);

@@ -1,15 +1,21 @@
-// pendix-still-frame OUT.ppm: draws one frame that depends on nothing but the
-// driver (every effect on, 400 x 300, the default view, clocks at zero, no
-// physics step; five frames first so every ball's cube map shows the others)
-// and writes the back buffer as a binary PPM. The picture tests run it under
-// two of Mesa's rasterisers and compare.
+// pendix-still-frame OUT.ppm [LEVEL [WIDTH HEIGHT]]: draws one frame that
+// depends on nothing but the driver (every effect on, 400 x 300, the default
+// view, clocks at zero, no physics step; enough frames first that every
+// ball's cube map shows the others) and writes the back buffer as a binary
+// PPM. LEVEL is a level of the quality ladder: "full" (the default), "lowest"
+// or its number. The picture tests run it under two of Mesa's rasterisers and
+// against the full frame of the program before its quality adapted.
+#include "app/FrameQuality.h"
 #include "app/Pendix_Configuration.h"
 #include "app/Pendix_MainForm.h"
 
 #include <epoxy/gl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <string>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -29,20 +35,34 @@ void WritePpm(const char* path, int width, int height, const std::vector<unsigne
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: pendix-still-frame OUT.ppm\n");
+    if (argc != 2 && argc != 3 && argc != 5) {
+        std::fprintf(stderr, "usage: pendix-still-frame OUT.ppm [full|lowest|LEVEL [W H]]\n");
         return 2;
     }
     try {
         TConfigForm dialog;
         dialog.CheckBoxFullScreen.Checked = false;
         ConfigForm = &dialog;
-        const int width = 400, height = 300;
+        const std::string level = argc >= 3 ? argv[2] : "full";
+        FrameOptions = TFrameOptions{};
+        FrameOptions.PinnedLevel = level == "full"     ? 0
+                                   : level == "lowest" ? QualityLevelCount() - 1
+                                                       : std::atoi(level.c_str());
+        if (FrameOptions.PinnedLevel < 0 || FrameOptions.PinnedLevel >= QualityLevelCount()) {
+            throw std::runtime_error("no level " + level);
+        }
+        const int width = argc == 5 ? std::atoi(argv[3]) : 400;
+        const int height = argc == 5 ? std::atoi(argv[4]) : 300;
+        if (width < 1 || height < 1 || width > 8192 || height > 8192) {
+            throw std::runtime_error("the size must be 1 to 8192 pixels each way");
+        }
         std::vector<unsigned char> rgb(std::size_t(width) * height * 3);
         {
             TForm1 form(width, height);
             form.Show();
-            for (int frame = 0; frame < 5; ++frame) {
+            // Every ball's six faces, at the level's faces a frame.
+            const int frames = 5 * 6 / CurrentQualityLevel().CubeFacesPerFrame;
+            for (int frame = 0; frame < frames; ++frame) {
                 WaterTime = 0;
                 CameraRotation = {15, -45, 0};
                 form.DrawFrame();

@@ -47,7 +47,7 @@ run_case() {
   local line
   line=$(grep '^pendix: effects: ' "$E2E_TMP/app.err" || true)
   [ "$(printf '%s\n' "$line" | grep -c .)" = 1 ] || fail "$name: not one start-up line: '$line'"
-  printf '%s\n' "$line" | grep -Eq "^pendix: effects: $expected\$" ||
+  printf '%s\n' "$line" | grep -Eq "^pendix: effects: $expected; quality auto .*, swap interval .*\$" ||
     fail "$name: start-up line '$line' does not match '$expected'"
   echo "ok: $name: $line"
 }
@@ -69,6 +69,8 @@ run_case "no GL_ARB_framebuffer_object" "$PENDIX" "$ALL_ON" \
 run_case "no framebuffer objects at all" "$PENDIX" \
   'shadows on, reflections on, GLSL off \(no [^)]*\)' \
   "MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object"
+grep -q '^pendix: effects: .*; no framebuffer objects: auto keeps the view at the window.s size$' \
+  "$E2E_TMP/app.err" || fail "the start-up line does not say auto keeps the view's size: $(cat "$E2E_TMP/app.err")"
 run_case "OpenGL 1.3 without stencil wrap" "$PENDIX" \
   'shadows off \(no stencil wrap\), reflections on, GLSL off \(no [^)]*\)' \
   MESA_GL_VERSION_OVERRIDE=1.3 MESA_EXTENSION_OVERRIDE=-GL_EXT_stencil_wrap

@@ -30,6 +30,7 @@ xdotool windowfocus "$main"
 xdotool key Escape
 wait_exit 30
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Esc"
-[ "$(cat "$E2E_TMP/app.err")" = "pendix: effects: shadows on, reflections on, GLSL on" ] ||
+grep -Eq '^pendix: effects: shadows on, reflections on, GLSL on; quality auto \(target 30 fps\), frame limit [^,]+, swap interval (-1|0|1) \([^)]*\)$' "$E2E_TMP/app.err" &&
+  [ "$(grep -c . "$E2E_TMP/app.err")" = 1 ] ||
   fail "stderr is not the start-up line alone: $(cat "$E2E_TMP/app.err")"
 echo "ok: usage and status 2 for a bad option; no dialog, windowed $geometry, exit status 0"

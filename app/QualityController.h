@@ -1,0 +1,46 @@
+// The quality controller: chooses a level of the ladder (0 is the full frame,
+// higher numbers cost less) from the frame times it is given, so the frame
+// keeps to a target rate. It steps down (cheaper) when the frame time stays
+// above the target, and up only after a longer stretch well below it, when the
+// level above is not known to be too slow; at most one step per 250 ms. Pure
+// code on times handed in: the frame loop gives it the work time of each frame
+// (what the frame itself cost, without the limiter's wait).
+#pragma once
+
+#include <vector>
+
+struct TQualityController {
+    int Level = 0;       // current level, 0 = full
+    int LowestLevel = 0; // the cheapest level it may use
+    double TargetFps = 30;
+    double LastStepTime = 0; // ms, when the level last changed (or the controller started)
+    bool Started = false;
+    // Frames seen at the current level since it was entered: (time, frame ms).
+    std::vector<double> Times, FrameMilliseconds;
+    // Per level k >= 1, how much more the level above costs (its frame time
+    // over this level's, learnt when the controller stepped down to k; 0:
+    // not known). Tells whether a step up would overshoot again.
+    std::vector<double> CostRatioAbove;
+    double LeftMilliseconds = 0; // the level above's median when it stepped down here
+};
+
+// How the controller judges (milliseconds and fractions of the frame budget).
+constexpr double QualityMinimumStepMilliseconds = 250;
+// "Stays above": clearly above (by a tenth) for a short stretch, or above at
+// all for a longer one, so noise near the target does not take a level too many.
+constexpr double QualityDownWindowMilliseconds = 500;
+constexpr double QualityClearlyAbove = 1.1;
+constexpr double QualitySlowDownWindowMilliseconds = 1500;
+constexpr double QualityUpWindowMilliseconds = 1500; // "a longer stretch"
+constexpr double QualityUpBelowShare = 0.75;         // "well below" the budget
+constexpr double QualityPredictedHeadroom = 0.9;     // a step up must leave this much
+
+// A controller at level 0 over levels 0 to lowestLevel.
+TQualityController MakeQualityController(double targetFps, int lowestLevel);
+
+// One frame at time now (ms) that cost frameMilliseconds. Returns true when
+// the level changed.
+bool QualityAfterFrame(TQualityController& controller, double now, double frameMilliseconds);
+
+// Starts afresh at level (a change of target or of the levels allowed).
+void RestartQualityController(TQualityController& controller, int level, double now);

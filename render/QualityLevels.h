@@ -1,0 +1,30 @@
+// The ladder of picture levels the adaptive quality moves along. Level 0 is
+// the full frame: the 3D view at the window's size, the mirror sized from the
+// window's height and 256 x 256 cube faces, six of them (one ball) a frame.
+// Each level below costs less. The fixed costs go first, since a smaller view
+// cannot remove them (how many cube faces are drawn a frame and at what
+// size); then the 3D view is drawn at a scale of the window's size, down to
+// one half, into an off-screen target. The order comes from measurement: the
+// cheapest loss to the eye for each millisecond saved first.
+#pragma once
+
+#include <string>
+
+struct TQualityLevel {
+    int CubeFacesPerFrame = 6; // faces of the balls' cube maps redrawn a frame
+    int CubeFaceSize = 256;    // texels along a face's edge
+    float RenderScale = 1.0f;  // the 3D view's size over the window's
+};
+
+// The ladder, level 0 first.
+int QualityLevelCount();
+const TQualityLevel& QualityLevelAt(int level);
+// The cheapest level usable: without framebuffer objects only the levels
+// that draw the view at the window's own size.
+int LowestQualityLevel(bool framebufferObjects);
+// "full" for level 0, else "level N (view 0.75, cube faces 2 x 64)".
+std::string QualityLevelName(int level);
+
+// The scaled view's size for a window (at least 1 x 1).
+void ScaledViewSize(const TQualityLevel& level, int windowWidth, int windowHeight, int& width,
+                    int& height);

@@ -6,10 +6,14 @@
 #include "app/Pendix_MainForm.h"
 #include "app/Settings.h"
 #include "app/ToyControls.h"
+#include "platform/HostWindow.h"
 #include "platform/MessageBox.h"
+#include "platform/ScreenSaver.h"
 #include "platform/Shell.h"
 #include "sound/CradleSound.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -39,9 +43,47 @@ struct TSoundSession {
     TSoundSession& operator=(const TSoundSession&) = delete;
 };
 
+// A screensaver shows no dialog of any kind: errors go to stderr alone.
+void ErrorLineOnly(const std::string& caption, const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+// Drawing into a window the screensaver daemon owns (or the root window):
+// no dialog, no window of its own, no sound; the demo cycle and the idle
+// turning run; the remembered settings are neither read nor written (the
+// daemon's options decide). Stops on SIGTERM/SIGINT, when the host goes.
+int RunScreensaver(const TCommandLine& options, const THostWindowChoice& host) {
+    SetMessageBoxFunction(ErrorLineOnly);
+    InstallStopSignals();
+    PlatformInit();
+    SetWorkingFolderToData();
+    auto dialog = std::make_unique<TConfigForm>();
+    ConfigForm = dialog.get();
+    ApplyCommandLine(options, *dialog);
+    dialog->CheckBoxFullScreen.Checked = false; // the host's size is the size
+    SetDemoMode(true);
+    {
+        TForm1 form(800, 600, host.Root ? RootWindowId() : host.Id);
+        form.Show();
+        SetLoopRunning(true);
+        form.Run();
+        SetLoopRunning(false);
+    }
+    ConfigForm = nullptr;
+    return 0;
+}
+
 } // namespace
 
 int RunPendix(const TCommandLine& options) {
+    // Before video starts, which reads it: the screen saver runs unless asked.
+    AllowScreenSaver(!options.KeepScreenOn);
+    SetDemoInterval(options.DemoInterval);
+    const THostWindowChoice host =
+        ChooseHostWindow(options, std::getenv("XSCREENSAVER_WINDOW"), std::cerr);
+    if (host.Host) {
+        return RunScreensaver(options, host);
+    }
     PlatformInit();
     SetWorkingFolderToData();
     auto dialog = std::make_unique<TConfigForm>();

@@ -10,6 +10,7 @@
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
 #include "platform/Clock.h"
+#include "platform/HostWindow.h"
 #include "render/Capabilities.h"
 #include "render/ShadowPass.h"
 #include "textures/DDS.h"
@@ -324,7 +325,7 @@ std::string CreateShaderPrograms(bool wanted) {
 
 } // namespace
 
-TForm1::TForm1(int clientWidth, int clientHeight) {
+TForm1::TForm1(int clientWidth, int clientHeight, unsigned long hostWindowId) {
     if (!ConfigForm) {
         throw std::logic_error("The settings dialog must exist before the main window");
     }
@@ -336,7 +337,7 @@ TForm1::TForm1(int clientWidth, int clientHeight) {
     params.ClientWidth = clientWidth;
     params.ClientHeight = clientHeight;
     params.Hidden = true;
-    Window = CreatePlatformWindow(params);
+    Window = hostWindowId ? AdoptHostWindow(hostWindowId) : CreatePlatformWindow(params);
     SetWindowOuterPosition(Window, WindowLeft, WindowTop);
     Events.KeyPress = [this](char key) { FormKeyPress(key); };
     Events.Close = [this] { Close(); };

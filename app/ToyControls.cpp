@@ -11,6 +11,7 @@
 namespace {
 
 bool Demo = false;
+float DemoInterval = TDemoCycle::IntervalSeconds;
 TDemoCycle Cycle;
 int Lifts = 0;
 double Clock = 0; // seconds of frames since the window was created
@@ -33,6 +34,11 @@ void PoseCradle(int count) {
 
 void SetDemoMode(bool on) {
     Demo = on;
+}
+
+void SetDemoInterval(float seconds) {
+    DemoInterval = seconds;
+    Cycle = TDemoCycle{DemoInterval};
 }
 
 bool DemoMode() {
@@ -76,7 +82,7 @@ void ToyAfterFrame(float dt) {
 
 void ToyFormDestroy() {
     FreePhysicsPanel();
-    Cycle = TDemoCycle{};
+    Cycle = TDemoCycle{DemoInterval};
     Lifts = 0;
     Clock = 0;
 }

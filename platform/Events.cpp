@@ -1,5 +1,6 @@
 // SDL events to form handler calls.
 #include "platform/Events.h"
+#include "platform/HostWindow.h"
 #include "platform/SdlEvents.h"
 
 #include <map>
@@ -154,6 +155,10 @@ void SetSdlEventFilter(TWindowHandle window, TSdlEventFilter filter) {
 }
 
 void DispatchWindowEvents(TWindowHandle window, const TFormEvents& events) {
+    // A stop signal, or a host window that is gone, ends the window like a close.
+    if ((StopRequested() || !RefreshHostWindow(window)) && events.Close) {
+        events.Close();
+    }
     const auto found = EventFilters().find(window);
     const TSdlEventFilter* filter = found == EventFilters().end() ? nullptr : &found->second;
     SDL_Event event;

@@ -1,6 +1,8 @@
 // SDL implementation of the main window and its rendering context.
 #include "platform/Window.h"
 
+#include "platform/HostWindow.h"
+
 #include <SDL.h>
 
 namespace {
@@ -48,6 +50,9 @@ SDL_Window* CreateWindowWithStencil(const TWindowParams& params, int stencilBits
 } // namespace
 
 void PlatformInit() {
+    // The desktop's screen saver and lock keep working unless asked otherwise
+    // (SDL's own default is to switch them off while it runs).
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_DEFAULT);
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw EPlatformError(SdlError("Video initialisation failed"));
     }
@@ -73,11 +78,15 @@ TWindowHandle CreatePlatformWindow(const TWindowParams& params) {
 
 void DestroyPlatformWindow(TWindowHandle window) {
     if (window) {
+        ForgetHostWindow(window);
         SDL_DestroyWindow(window);
     }
 }
 
 void ShowPlatformWindow(TWindowHandle window) {
+    if (IsHostWindow(window)) {
+        return; // the host's own
+    }
     SDL_ShowWindow(window);
 }
 
@@ -119,6 +128,9 @@ void SwapWindowBuffers(TWindowHandle window) {
 }
 
 void SetWindowCaption(TWindowHandle window, const std::string& caption) {
+    if (IsHostWindow(window)) {
+        return; // the host's own
+    }
     SDL_SetWindowTitle(window, caption.c_str());
 }
 
@@ -127,10 +139,17 @@ std::string GetWindowCaption(TWindowHandle window) {
 }
 
 void GetClientSize(TWindowHandle window, int& width, int& height) {
+    if (IsHostWindow(window)) {
+        GetHostWindowSize(window, width, height); // SDL never hears of its resizes
+        return;
+    }
     SDL_GetWindowSize(window, &width, &height);
 }
 
 void SetClientSize(TWindowHandle window, int width, int height) {
+    if (IsHostWindow(window)) {
+        return; // the host's own
+    }
     SDL_SetWindowSize(window, width, height);
 }
 
@@ -151,12 +170,18 @@ void GetWindowOuterPosition(TWindowHandle window, int& left, int& top) {
 }
 
 void SetWindowOuterPosition(TWindowHandle window, int left, int top) {
+    if (IsHostWindow(window)) {
+        return; // the host's own
+    }
     int borderTop = 0, borderLeft = 0;
     SDL_GetWindowBordersSize(window, &borderTop, &borderLeft, nullptr, nullptr);
     SDL_SetWindowPosition(window, left + borderLeft, top + borderTop);
 }
 
 void MakeWindowBorderlessMaximized(TWindowHandle window) {
+    if (IsHostWindow(window)) {
+        return; // the host's own
+    }
     SDL_SetWindowBordered(window, SDL_FALSE);
     SDL_Rect area{};
     const int display = SDL_GetWindowDisplayIndex(window);

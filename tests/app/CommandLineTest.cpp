@@ -31,7 +31,9 @@ TRun Parse(std::vector<const char*> arguments) {
 bool Same(const TCommandLine& a, const TCommandLine& b) {
     return a.SkipDialog == b.SkipDialog && a.Windowed == b.Windowed && a.NoShadows == b.NoShadows &&
            a.NoReflections == b.NoReflections && a.NoGLSL == b.NoGLSL && a.NoSound == b.NoSound &&
-           a.Demo == b.Demo;
+           a.Demo == b.Demo && a.DemoInterval == b.DemoInterval &&
+           a.KeepScreenOn == b.KeepScreenOn && a.Still == b.Still && a.WindowId == b.WindowId &&
+           a.Root == b.Root && a.ShowFps == b.ShowFps;
 }
 
 TEST(CommandLineTest, EachOptionReachesItsSwitch) {
@@ -49,6 +51,17 @@ TEST(CommandLineTest, EachOptionReachesItsSwitch) {
         {{"--demo"}, {.Demo = true}},
         {{"--no-sound", "--skip-dialog", "--no-glsl"},
          {.SkipDialog = true, .NoGLSL = true, .NoSound = true}},
+        {{"--demo-interval", "20"}, {.DemoInterval = 20}},
+        {{"--keep-screen-on"}, {.KeepScreenOn = true}},
+        {{"--still"}, {.Still = true}},
+        {{"--window-id", "4194311"}, {.WindowId = 4194311}},
+        {{"--window-id", "0x400007"}, {.WindowId = 0x400007}},
+        {{"--window-id=0X1c"}, {.WindowId = 0x1c}},
+        {{"--root"}, {.Root = true}},
+        {{"--fps"}, {.ShowFps = true}},
+        // the screensaver daemon's single-dash spellings
+        {{"-root", "-fps"}, {.Root = true, .ShowFps = true}},
+        {{"-window-id", "0x2a", "--no-shadows"}, {.NoShadows = true, .WindowId = 42}},
     };
     for (const auto& c : cases) {
         const TRun run = Parse(c.Arguments);
@@ -66,7 +79,8 @@ TEST(CommandLineTest, HelpAndVersionPrintOnStdoutAndExitZero) {
         EXPECT_NE(run.Out.find("Usage: pendix [OPTIONS]"), std::string::npos) << run.Out;
         for (const char* option :
              {"--skip-dialog", "--windowed", "--no-shadows", "--no-reflections", "--no-glsl",
-              "--no-sound", "--demo", "--version"})
+              "--no-sound", "--demo", "--version", "--keep-screen-on", "--still", "--window-id",
+              "--root", "--fps", "--demo-interval", "-root", "F11", "Space"})
             EXPECT_NE(run.Out.find(option), std::string::npos) << option;
         EXPECT_EQ(run.Err, "");
     }
@@ -78,8 +92,23 @@ TEST(CommandLineTest, HelpAndVersionPrintOnStdoutAndExitZero) {
 
 TEST(CommandLineTest, UnknownOptionsAndStrayArgumentsExitTwoWithTheUsage) {
     const std::vector<std::vector<const char*>> cases = {
-        {"--bogus"}, {"-x"}, {"stray"}, {"--skip-dialog", "stray"}, {"--windowed=yes-please"},
+        {"--bogus"},
+        {"-x"},
+        {"stray"},
+        {"--skip-dialog", "stray"},
+        {"--windowed=yes-please"},
         {"--skip"}, // no abbreviations
+        {"--window-id"},
+        {"--window-id", "0"},
+        {"--window-id", "0x"},
+        {"--window-id", "-5"},
+        {"--window-id", "12abc"},
+        {"--window-id", "0x123456789"},
+        {"--window-id", " 7"},
+        {"--demo-interval", "1"},
+        {"--demo-interval", "fast"},
+        {"-roots"},
+        {"--window-id", "5", "-fpsx"}, // only the whole single-dash words
     };
     for (const auto& arguments : cases) {
         const TRun run = Parse(arguments);
@@ -88,6 +117,35 @@ TEST(CommandLineTest, UnknownOptionsAndStrayArgumentsExitTwoWithTheUsage) {
         EXPECT_EQ(run.Out, "");
         EXPECT_EQ(run.Err.rfind("pendix: ", 0), 0u) << run.Err;
         EXPECT_NE(run.Err.find("Usage: pendix [OPTIONS]"), std::string::npos) << run.Err;
+    }
+}
+
+TEST(CommandLineTest, TheHostWindowComesFromTheIdTheVariableOrTheRoot) {
+    struct {
+        std::vector<const char*> Arguments;
+        const char* Environment;
+        THostWindowChoice Expected;
+        bool Complaint;
+    } cases[] = {
+        {{}, nullptr, {}, false},
+        {{}, "0x1e00005", {.Host = true, .Id = 0x1e00005}, false},
+        {{"--root"}, nullptr, {.Host = true, .Root = true}, false},
+        {{"-root"}, "31457285", {.Host = true, .Id = 31457285}, false},
+        {{"--window-id", "77"}, "0x1e00005", {.Host = true, .Id = 77}, false},
+        {{"--root"}, "not-a-window", {.Host = true, .Root = true}, true},
+        {{}, "", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Environment ? c.Environment : "(no variable)");
+        std::ostringstream err;
+        const TRun run = Parse(c.Arguments);
+        ASSERT_FALSE(run.Parsed.ExitStatus);
+        const THostWindowChoice choice = ChooseHostWindow(run.Parsed.Options, c.Environment, err);
+        EXPECT_EQ(choice.Host, c.Expected.Host);
+        EXPECT_EQ(choice.Root, c.Expected.Root);
+        EXPECT_EQ(choice.Id, c.Expected.Id);
+        EXPECT_EQ(err.str().find("XSCREENSAVER_WINDOW") != std::string::npos, c.Complaint)
+            << err.str();
     }
 }
 

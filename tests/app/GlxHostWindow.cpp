@@ -1,0 +1,183 @@
+// Test tool: a small X client that stands in for a screensaver daemon. It
+// makes a window with a GLX visual that has depth and stencil bits, fills it
+// with magenta, prints its id and then obeys commands read from stdin, one a
+// line, answering each with one line on stdout:
+//   size                 the window's size: "W H"
+//   resize W H           resizes it (as the daemon would): "ok"
+//   capture FILE.png     what the window shows: "filled=F colours=N", F the
+//                        share of pixels that are not the magenta fill
+//   destroy              destroys it: "ok"
+// It ends at the end of stdin. `glx-host-window --root FILE.png` instead reads
+// the root window and prints the same line, with black as the fill;
+// `glx-host-window --saver` prints the X server's screen saver state as
+// "saver=on", "saver=off" or "saver=disabled" (a client suspended it).
+// Usage: glx-host-window W H | --root FILE.png | --saver
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/scrnsaver.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned long Magenta = 0xff00ff;
+
+int IgnoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// Writes the window's picture and prints how much of it is not `fill` and how
+// many colours it has.
+bool Capture(Display* display, Window window, unsigned long fill, const std::string& file) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes)) {
+        std::printf("error: no window\n");
+        return false;
+    }
+    XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width),
+                              unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!image) {
+        std::printf("error: cannot read the window\n");
+        return false;
+    }
+    const std::size_t w = std::size_t(image->width), h = std::size_t(image->height);
+    std::vector<unsigned char> rgb(w * h * 3);
+    std::vector<bool> seen(1u << 24);
+    std::size_t filled = 0, colours = 0;
+    for (std::size_t y = 0; y < h; ++y) {
+        for (std::size_t x = 0; x < w; ++x) {
+            const unsigned long pixel = XGetPixel(image, int(x), int(y)) & 0xffffff;
+            filled += pixel != fill;
+            if (!seen[pixel]) {
+                seen[pixel] = true;
+                ++colours;
+            }
+            unsigned char* out = &rgb[(y * w + x) * 3];
+            out[0] = static_cast<unsigned char>(pixel >> 16);
+            out[1] = static_cast<unsigned char>(pixel >> 8);
+            out[2] = static_cast<unsigned char>(pixel);
+        }
+    }
+    XDestroyImage(image);
+    stbi_write_png(file.c_str(), int(w), int(h), 3, rgb.data(), int(w * 3));
+    std::printf("filled=%.4f colours=%zu size=%zux%zu\n", double(filled) / double(w * h), colours,
+                w, h);
+    return true;
+}
+
+int PrintSaverState(Display* display) {
+    int event = 0, error = 0;
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    if (!info || !XScreenSaverQueryExtension(display, &event, &error) ||
+        !XScreenSaverQueryInfo(display, DefaultRootWindow(display), info)) {
+        std::printf("error: no screen saver extension\n");
+        XFree(info);
+        return 1;
+    }
+    const char* state = info->state == ScreenSaverOn    ? "on"
+                        : info->state == ScreenSaverOff ? "off"
+                                                        : "disabled";
+    std::printf("saver=%s idle_ms=%lu\n", state, info->idle);
+    XFree(info);
+    return 0;
+}
+
+Window MakeGlxWindow(Display* display, unsigned width, unsigned height) {
+    int attributes[] = {GLX_RGBA,
+                        GLX_DOUBLEBUFFER,
+                        GLX_RED_SIZE,
+                        8,
+                        GLX_GREEN_SIZE,
+                        8,
+                        GLX_BLUE_SIZE,
+                        8,
+                        GLX_DEPTH_SIZE,
+                        24,
+                        GLX_STENCIL_SIZE,
+                        8,
+                        None};
+    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
+    if (!visual) {
+        std::fprintf(stderr, "glx-host-window: no GLX visual with depth 24 and stencil 8\n");
+        return 0;
+    }
+    const Window root = RootWindow(display, visual->screen);
+    XSetWindowAttributes set{};
+    set.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
+    set.background_pixel = Magenta;
+    set.border_pixel = 0;
+    const Window window =
+        XCreateWindow(display, root, 0, 0, width, height, 0, visual->depth, InputOutput,
+                      visual->visual, CWColormap | CWBackPixel | CWBorderPixel, &set);
+    XFree(visual);
+    XStoreName(display, window, "glx-host-window");
+    XMapWindow(display, window);
+    XSync(display, False);
+    return window;
+}
+
+int Serve(Display* display, Window window) {
+    std::printf("0x%lx\n", window);
+    std::fflush(stdout);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream words(line);
+        std::string command;
+        words >> command;
+        if (command == "size") {
+            XWindowAttributes a{};
+            XGetWindowAttributes(display, window, &a);
+            std::printf("%d %d\n", a.width, a.height);
+        } else if (command == "resize") {
+            unsigned w = 0, h = 0;
+            words >> w >> h;
+            XResizeWindow(display, window, w, h);
+            XSync(display, False);
+            std::printf("ok\n");
+        } else if (command == "capture") {
+            std::string file;
+            words >> file;
+            Capture(display, window, Magenta, file);
+        } else if (command == "destroy") {
+            XDestroyWindow(display, window);
+            XSync(display, False);
+            std::printf("ok\n");
+        } else {
+            std::printf("error: unknown command '%s'\n", command.c_str());
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "glx-host-window: cannot open the display\n");
+        return 1;
+    }
+    XSetErrorHandler(IgnoreErrors);
+    if (argc == 3 && std::string(argv[1]) == "--root") {
+        return Capture(display, DefaultRootWindow(display), 0x000000, argv[2]) ? 0 : 1;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--saver") {
+        return PrintSaverState(display);
+    }
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: glx-host-window W H | --root FILE.png | --saver\n");
+        return 2;
+    }
+    const Window window =
+        MakeGlxWindow(display, unsigned(std::stoul(argv[1])), unsigned(std::stoul(argv[2])));
+    const int status = window ? Serve(display, window) : 1;
+    XCloseDisplay(display);
+    return status;
+}

@@ -4,8 +4,10 @@
 // line, answering each with one line on stdout:
 //   size                 the window's size: "W H"
 //   resize W H           resizes it (as the daemon would): "ok"
-//   capture FILE.png     what the window shows: "filled=F colours=N", F the
-//                        share of pixels that are not the magenta fill
+//   capture FILE.png     what the window shows: "filled=F colours=N size=WxH
+//                        quadrant=Q common=C", F the share of pixels that are
+//                        not the magenta fill, Q the fewest colours in a
+//                        quarter of it, C the share of its most common colour
 //   destroy              destroys it: "ok"
 // It ends at the end of stdin. `glx-host-window --root FILE.png` instead reads
 // the root window and prints the same line, with black as the fill;
@@ -18,10 +20,12 @@
 #include <X11/extensions/scrnsaver.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -48,16 +52,24 @@ bool Capture(Display* display, Window window, unsigned long fill, const std::str
     }
     const std::size_t w = std::size_t(image->width), h = std::size_t(image->height);
     std::vector<unsigned char> rgb(w * h * 3);
-    std::vector<bool> seen(1u << 24);
-    std::size_t filled = 0, colours = 0;
+    // Bit 0: seen anywhere; bits 1 to 4: seen in that quarter.
+    std::vector<unsigned char> seen(1u << 24);
+    std::size_t filled = 0, colours = 0, quarter[4] = {};
+    std::unordered_map<unsigned long, std::size_t> counts;
     for (std::size_t y = 0; y < h; ++y) {
         for (std::size_t x = 0; x < w; ++x) {
             const unsigned long pixel = XGetPixel(image, int(x), int(y)) & 0xffffff;
             filled += pixel != fill;
+            ++counts[pixel];
+            const unsigned q = unsigned(2 * y / h) * 2 + unsigned(2 * x / w);
+            const unsigned char bit = static_cast<unsigned char>(2u << q);
             if (!seen[pixel]) {
-                seen[pixel] = true;
                 ++colours;
             }
+            if (!(seen[pixel] & bit)) {
+                ++quarter[q];
+            }
+            seen[pixel] |= static_cast<unsigned char>(bit | 1u);
             unsigned char* out = &rgb[(y * w + x) * 3];
             out[0] = static_cast<unsigned char>(pixel >> 16);
             out[1] = static_cast<unsigned char>(pixel >> 8);
@@ -66,8 +78,15 @@ bool Capture(Display* display, Window window, unsigned long fill, const std::str
     }
     XDestroyImage(image);
     stbi_write_png(file.c_str(), int(w), int(h), 3, rgb.data(), int(w * 3));
-    std::printf("filled=%.4f colours=%zu size=%zux%zu\n", double(filled) / double(w * h), colours,
-                w, h);
+    const std::size_t fewest =
+        std::min(std::min(quarter[0], quarter[1]), std::min(quarter[2], quarter[3]));
+    std::size_t common = 0;
+    for (const auto& [pixel, count] : counts) {
+        common = std::max(common, count);
+    }
+    std::printf("filled=%.4f colours=%zu size=%zux%zu quadrant=%zu common=%.4f\n",
+                double(filled) / double(w * h), colours, w, h, fewest,
+                double(common) / double(w * h));
     return true;
 }
 

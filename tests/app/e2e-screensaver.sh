@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The program as an X11 screensaver, with a test-only client standing in for
 # the daemon (nothing is installed): on the root window of a fresh server;
-# into a GLX window given by --window-id, followed through a shrink and a grow
-# to 320 x 240; given by XSCREENSAVER_WINDOW with -root; ended by SIGTERM,
+# into a GLX window given by --window-id, also when it grows to 320 x 240;
+# given by XSCREENSAVER_WINDOW with -root; ended by SIGTERM,
 # SIGINT and by destroying the host, each with status 0 (the time each took
 # is printed; allowed here: 5 s, for a loaded machine). Pendix makes no window
 # of its own. A window id that names no window ends it with status 1 and one
@@ -18,13 +18,14 @@ start_xvfb
 children() { xwininfo -root -children | grep -c '^ *0x' || true; }
 
 # poll_capture FILTER SECONDS CMD...: runs CMD (which prints "filled=F
-# colours=N size=WxH") until FILTER (an awk condition) holds; prints the line.
+# colours=N size=WxH quadrant=Q common=C") until FILTER (an awk condition on
+# f, c, s, q and m, the share of the most common colour) holds; prints the line.
 poll_capture() {
   local condition=$1 seconds=$2 line=""
   shift 2
   for _ in $(seq $((seconds * 4))); do
     line=$("$@" || true)
-    if echo "$line" | awk -F'[= ]' "{ f = \$2; c = \$4; s = \$6 } END { exit !($condition) }"; then
+    if echo "$line" | awk -F'[= ]' "{ f = \$2; c = \$4; s = \$6; q = \$8; m = \$10 } END { exit !($condition) }"; then
       echo "$line"
       return 0
     fi
@@ -34,8 +35,9 @@ poll_capture() {
   fail "no capture with $condition within $seconds s; last: $line"
 }
 
-# stop_and_time HOW SECONDS: HOW is a signal name or "destroy"; prints the
-# milliseconds until pendix was gone; its status lands in EXIT_STATUS.
+# stop_and_time HOW SECONDS: HOW is a signal name or "destroy"; the
+# milliseconds until pendix was gone land in STOP_MS, its status in
+# EXIT_STATUS (not printed: `wait` must run in this shell).
 stop_and_time() {
   local start end
   start=$(date +%s%N)
@@ -51,7 +53,7 @@ stop_and_time() {
   EXIT_STATUS=0
   wait "$APP_PID" || EXIT_STATUS=$?
   APP_PID=""
-  echo $(((end - start) / 1000000))
+  STOP_MS=$(((end - start) / 1000000))
 }
 
 HOST_PID=""
@@ -80,39 +82,43 @@ before=$(children)
 start_app "$pendix" --root
 root_line=$(poll_capture "f > 0.99 && c > 200" 60 "$client" --root "$artifacts/root.png")
 [ "$(children)" = "$before" ] || fail "--root: pendix made a window of its own"
-root_ms=$(stop_and_time TERM 5)
+stop_and_time TERM 5
+root_ms=$STOP_MS
 [ "$EXIT_STATUS" = 0 ] || fail "--root: status $EXIT_STATUS after SIGTERM"
 check_stderr "--root"
 
-# 2. --window-id: the capture, then the host shrunk and grown to 320 x 240.
+# 2. --window-id: the cradle in the host's capture; the host destroyed under it.
 start_host 640 480
 before=$(children)
 start_app "$pendix" --window-id "$HOST_ID"
-capture_line=$(poll_capture "f > 0.99 && c > 200" 60 host_say capture "$artifacts/host-640x480.png")
+capture_line=$(poll_capture "f > 0.99 && c > 200 && m < 0.05" 60 host_say capture "$artifacts/host-640x480.png")
 [ "$(children)" = "$before" ] || fail "--window-id: pendix made a window of its own"
-host_say resize 200 150 >/dev/null
-poll_capture "s == \"200x150\" && f > 0.99" 10 host_say capture "$artifacts/host-200x150.png" >/dev/null
+stop_and_time destroy 5
+destroy_ms=$STOP_MS
+[ "$EXIT_STATUS" = 0 ] || fail "status $EXIT_STATUS after the host was destroyed"
+check_stderr "host destroyed"
+stop_host
+
+# 3. The host grown from 200 x 150 to 320 x 240 (a view that kept the old size
+# would leave the top and right cleared, or the host's fill), then SIGTERM.
+start_host 200 150
+start_app "$pendix" --window-id "$(printf '%d' "$HOST_ID")" # decimal this time
+poll_capture "f > 0.99 && m < 0.05" 60 host_say capture "$artifacts/host-200x150.png" >/dev/null
 host_say resize 320 240 >/dev/null
-resize_line=$(poll_capture "s == \"320x240\" && f > 0.99" 10 host_say capture "$artifacts/host-320x240.png")
-term_ms=$(stop_and_time TERM 5)
+resize_line=$(poll_capture "s == \"320x240\" && f > 0.99 && q > 100 && m < 0.05" 10 host_say capture "$artifacts/host-320x240.png")
+stop_and_time TERM 5
+term_ms=$STOP_MS
 [ "$EXIT_STATUS" = 0 ] || fail "--window-id: status $EXIT_STATUS after SIGTERM"
 [ "$(host_say size)" = "320 240" ] || fail "pendix changed the host's size"
 check_stderr "--window-id"
-stop_host
-
-# 3. The host destroyed under pendix.
-start_host 400 300
-start_app "$pendix" --window-id "$(printf '%d' "$HOST_ID")" # decimal this time
-poll_capture "f > 0.99" 60 host_say capture "$artifacts/host-before-destroy.png" >/dev/null
-destroy_ms=$(stop_and_time destroy 5)
-[ "$EXIT_STATUS" = 0 ] || fail "status $EXIT_STATUS after the host was destroyed"
 stop_host
 
 # 4. XSCREENSAVER_WINDOW with the daemon's spelling -root, ended by SIGINT.
 start_host 400 300
 XSCREENSAVER_WINDOW=$HOST_ID start_app "$pendix" -root -fps
 poll_capture "f > 0.99" 60 host_say capture "$artifacts/host-environment.png" >/dev/null
-int_ms=$(stop_and_time INT 5)
+stop_and_time INT 5
+int_ms=$STOP_MS
 [ "$EXIT_STATUS" = 0 ] || fail "status $EXIT_STATUS after SIGINT"
 stop_host
 

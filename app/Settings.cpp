@@ -43,7 +43,7 @@ std::string Trimmed(const std::string& text) {
 
 // One key=value line into the settings; false with the reason when it is not one.
 bool ParseLine(const std::string& line, TSwitchSettings& settings, std::vector<bool>& seen,
-               std::string& reason) {
+               std::string& seenView, std::string& reason) {
     const std::size_t equals = line.find('=');
     if (equals == std::string::npos) {
         reason = "no '=' in \"" + line + "\"";
@@ -66,6 +66,14 @@ bool ParseLine(const std::string& line, TSwitchSettings& settings, std::vector<b
         seen[k] = true;
         settings.*Keys[k].Switch = value == "true";
         return true;
+    }
+    if (IsViewSettingKey(key)) {
+        if (("\n" + seenView).find("\n" + key + "\n") != std::string::npos) {
+            reason = key + " given twice";
+            return false;
+        }
+        seenView += key + "\n";
+        return ParseViewSetting(key, value, settings.View, reason);
     }
     reason = "unknown key \"" + key + "\"";
     return false;
@@ -138,12 +146,13 @@ std::string FormatSettings(const TSwitchSettings& settings) {
     for (const TKey& key : Keys) {
         text += std::string(key.Name) + "=" + (settings.*key.Switch ? "true" : "false") + "\n";
     }
-    return text;
+    return text + FormatViewSettings(settings.View);
 }
 
 std::optional<TSwitchSettings> ParseSettings(const std::string& text, std::string& reason) {
     TSwitchSettings settings;
     std::vector<bool> seen(Keys.size(), false);
+    std::string seenView; // the view's keys given so far, one a line
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -152,7 +161,7 @@ std::optional<TSwitchSettings> ParseSettings(const std::string& text, std::strin
             continue;
         }
         std::string why;
-        if (!ParseLine(trimmed, settings, seen, why)) {
+        if (!ParseLine(trimmed, settings, seen, seenView, why)) {
             reason = "line " + std::to_string(number) + ": " + why;
             return std::nullopt;
         }
@@ -245,7 +254,7 @@ TSwitchSettings SwitchesToRemember(const TSwitchSettings& remembered,
     return {pick(options.Windowed, remembered.FullScreen, atStart.FullScreen),
             pick(options.NoShadows, remembered.Shadows, atStart.Shadows),
             pick(options.NoReflections, remembered.Reflections, atStart.Reflections),
-            pick(options.NoGLSL, remembered.GLSL, atStart.GLSL)};
+            pick(options.NoGLSL, remembered.GLSL, atStart.GLSL), remembered.View};
 }
 
 TRecalledSwitches RecallSwitches(TConfigForm& dialog, std::ostream& err) {

@@ -10,6 +10,8 @@
 // Command-line options change the run they are given for, never the file.
 #pragma once
 
+#include "app/ViewSettings.h"
+
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -23,6 +25,7 @@ struct TSwitchSettings {
     bool Shadows = true;
     bool Reflections = true;
     bool GLSL = true;
+    TViewSettings View{}; // the keys of app/ViewSettings.h
     bool operator==(const TSwitchSettings&) const = default;
 };
 
@@ -48,7 +51,8 @@ bool SaveSettings(const std::filesystem::path& file, const TSwitchSettings& sett
 TSwitchSettings SwitchesOf(const TConfigForm& dialog);
 void TickSwitches(TConfigForm& dialog, const TSwitchSettings& settings);
 // What Start remembers: the dialog's switches, except each one a command-line
-// option unticked and the user left unticked, which keeps its remembered value.
+// option unticked and the user left unticked, which keeps its remembered value;
+// the view's keys as remembered.
 TSwitchSettings SwitchesToRemember(const TSwitchSettings& remembered,
                                    const TSwitchSettings& atStart, const TCommandLine& options);
 

@@ -12,8 +12,9 @@
 // It ends at the end of stdin. `glx-host-window --root FILE.png` instead reads
 // the root window and prints the same line, with black as the fill;
 // `glx-host-window --saver` prints the X server's screen saver state as
-// "saver=on", "saver=off" or "saver=disabled" (a client suspended it).
-// Usage: glx-host-window W H | --root FILE.png | --saver
+// "saver=on", "saver=off" or "saver=disabled", and `--saver-timeout S` sets
+// the server to start its screen saver after S seconds without input.
+// Usage: glx-host-window W H | --root FILE.png | --saver | --saver-timeout S
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -190,8 +191,14 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--saver") {
         return PrintSaverState(display);
     }
+    if (argc == 3 && std::string(argv[1]) == "--saver-timeout") {
+        XSetScreenSaver(display, std::stoi(argv[2]), 0, DontPreferBlanking, AllowExposures);
+        XCloseDisplay(display);
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: glx-host-window W H | --root FILE.png | --saver\n");
+        std::fprintf(
+            stderr, "usage: glx-host-window W H | --root FILE.png | --saver | --saver-timeout S\n");
         return 2;
     }
     const Window window =

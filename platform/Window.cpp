@@ -191,3 +191,34 @@ void MakeWindowBorderlessMaximized(TWindowHandle window) {
     }
     SDL_MaximizeWindow(window);
 }
+
+void SetWindowFullScreen(TWindowHandle window, bool fullScreen) {
+    if (IsHostWindow(window)) {
+        return;
+    }
+    SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool IsWindowFullScreen(TWindowHandle window) {
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+           SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void SetMinimumClientSize(TWindowHandle window, int width, int height) {
+    if (!IsHostWindow(window)) {
+        SDL_SetWindowMinimumSize(window, width, height);
+    }
+}
+
+bool FitsOnADisplay(int left, int top, int width, int height) {
+    const SDL_Rect area{left, top, width, height};
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_Rect bounds{}, both{};
+        if (SDL_GetDisplayBounds(display, &bounds) == 0 &&
+            SDL_IntersectRect(&area, &bounds, &both) == SDL_TRUE && both.w == width &&
+            both.h == height) {
+            return true;
+        }
+    }
+    return false;
+}

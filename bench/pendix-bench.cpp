@@ -26,7 +26,7 @@ const char* const Usage =
     "                    [--[no-]fullscreen] [--[no-]shadows]\n"
     "                    [--[no-]reflections] [--[no-]glsl] [--[no-]sound] [--compare]\n"
     "                    [--screenshot FILE.png] [--panel] [--demo]\n"
-    "       pendix-bench --physics [--lift N]\n"
+    "       pendix-bench --physics [--lift N [--time-scale 1/K]]\n"
     "Defaults: 300 frames, windowed 800 x 600, shadows, reflections and GLSL on, sound off\n"
     "(with --sound the clicks go to the audio output, or to SDL_AUDIODRIVER's).\n"
     "Runs under X or with SDL_VIDEODRIVER=offscreen (no X server needed).\n"
@@ -37,7 +37,9 @@ const char* const Usage =
     "every 4 s (with --demo the demo cycle lifts the balls instead; --panel opens\n"
     "the panel); prints memory at start and end, joint separation, GL errors, NaN.\n"
     "--physics runs the cradle scenarios headless; with --lift N (1 to 4) only the\n"
-    "lift of N balls, as the keys 1 to 4 do it: which balls leave, T, S and R.\n";
+    "lift of N balls, as the keys 1 to 4 do it: which balls leave, T, S and R, and\n"
+    "the wall-clock time from the lift to the first impact on a fake frame clock;\n"
+    "--time-scale 1/K runs that clock in the program's slow motion (K = 2 to 16).\n";
 
 // Nothing may block on a click in a benchmark: errors go to stderr only.
 void MessageToStderr(const std::string& caption, const std::string& text) {

@@ -6,6 +6,7 @@
 #include "app/Pendix_MainForm.h"
 #include "app/Settings.h"
 #include "app/ToyControls.h"
+#include "app/ViewControls.h"
 #include "platform/HostWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenSaver.h"
@@ -62,6 +63,8 @@ int RunScreensaver(const TCommandLine& options, const THostWindowChoice& host) {
     ApplyCommandLine(options, *dialog);
     dialog->CheckBoxFullScreen.Checked = false; // the host's size is the size
     SetDemoMode(true);
+    SetViewOptions(
+        {.Still = options.Still, .KeepScreenOn = options.KeepScreenOn, .ShowFps = options.ShowFps});
     {
         TForm1 form(800, 600, host.Root ? RootWindowId() : host.Id);
         form.Show();
@@ -96,6 +99,11 @@ int RunPendix(const TCommandLine& options) {
         RememberSwitches(*dialog, recalled, options, std::cerr);
     }
     if (started) {
+        SetViewOptions({.Still = options.Still,
+                        .KeepScreenOn = options.KeepScreenOn,
+                        .ShowFps = options.ShowFps,
+                        .Remember = true,
+                        .Remembered = RecalledViewSettings()});
         const TSoundSession sound(!options.NoSound);
         TForm1 form;
         form.Show();

@@ -7,6 +7,7 @@
 
 #include "app/Pendix_Configuration.h"
 #include "app/ToyControls.h"
+#include "app/ViewControls.h"
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
 #include "platform/Clock.h"
@@ -144,7 +145,7 @@ bool AdvanceFrameClocks(float dt, bool drawn) {
     // frame that lands exactly there must still start the turning.
     if (IdleSeconds >= 1.5f) {
         hideCursor = true;
-        AutoRotate = true;
+        AutoRotate = AutoRotate || !StillView(); // still: only 'r' starts it
     }
     if (AutoRotate) {
         CameraRotation.y += 5.0f * dt;
@@ -337,9 +338,20 @@ TForm1::TForm1(int clientWidth, int clientHeight, unsigned long hostWindowId) {
     params.ClientWidth = clientWidth;
     params.ClientHeight = clientHeight;
     params.Hidden = true;
+    if (const auto place = RestoredWindowPlace()) { // where the user left it
+        params.Left = place->Left;
+        params.Top = place->Top;
+        params.ClientWidth = place->Width;
+        params.ClientHeight = place->Height;
+    }
     Window = hostWindowId ? AdoptHostWindow(hostWindowId) : CreatePlatformWindow(params);
-    SetWindowOuterPosition(Window, WindowLeft, WindowTop);
+    SetWindowOuterPosition(Window, params.Left, params.Top);
+    ViewFormCreate(Window);
     Events.KeyPress = [this](char key) { FormKeyPress(key); };
+    Events.FunctionKey = [this](int number) {
+        ViewFunctionKey(Window, number);
+        ReportState(ViewStateFacts(Window));
+    };
     Events.Close = [this] { Close(); };
     Events.MouseDown = [this](TMouseButton b, TShiftState s, int x, int y) {
         FormMouseDown(b, s, x, y);
@@ -361,6 +373,7 @@ TForm1::TForm1(int clientWidth, int clientHeight, unsigned long hostWindowId) {
 }
 
 TForm1::~TForm1() {
+    ViewFormDestroy(Window);
     FormDestroy();
     DestroyPlatformWindow(Window);
 }
@@ -383,7 +396,7 @@ void TForm1::FormCreate() {
     //    epoxy resolves every entry point once the context is current.
     // 3. Full screen: no border, the whole usable desktop, no mode change.
     if (ConfigForm->CheckBoxFullScreen.Checked) {
-        MakeWindowBorderlessMaximized(Window);
+        SetWindowFullScreen(Window, true); // the desktop's own: panels covered too
     }
     // 4. Mirror texture size from the client height after step 3.
     int width = 0, height = 0;
@@ -505,9 +518,13 @@ void TForm1::FormKeyPress(char key) {
         ToggleSoundMute();
         break;
     default:
-        ToyKeyPress(key); // lifts and the physics panel
+        if (!ViewKeyPress(key)) { // pause and time scale
+            ToyKeyPress(key);     // lifts and the physics panel
+        }
         break;
     }
+    AnswerKey(key);
+    ReportState(ViewStateFacts(Window));
 }
 
 void TForm1::TurnCamera(TShiftState shift) {
@@ -652,7 +669,8 @@ bool TForm1::DrawFrame() {
 
 void TForm1::ApplicationEvents1Idle() {
     const uint32_t now = GetTickCount32();
-    PhysicsAccumulator += float(TickDifference(now, LastTickCount));
+    PhysicsAccumulator += ScaledPhysicsMilliseconds(float(TickDifference(now, LastTickCount)),
+                                                    GrabbedBody != nullptr);
     LastTickCount = now;
     const uint64_t frameStart = QueryPerformanceCounter();
     const bool drawn = DrawFrame();
@@ -667,11 +685,13 @@ void TForm1::ApplicationEvents1Idle() {
     }
     LastFrameDrawn = drawn;
     ToyAfterFrame(dt);
+    ViewAfterFrame(Window, dt, drawn);
 }
 
 void TForm1::Timer1Timer() {
     SetWindowCaption(Window, TitleText() + " [" + std::to_string(FrameCounter) + " FPS]");
     FrameCounter = 0;
+    ReportState(ViewStateFacts(Window));
 }
 
 bool TForm1::RunOnce() {

@@ -6,6 +6,7 @@
 #include "platform/ScreenSaver.h"
 #include "sound/CradleSound.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -175,7 +176,16 @@ void SetKeepScreenOn(bool on) {
     RememberView();
 }
 
-void ViewAfterFrame(float dt, bool drawn) {
+void ViewAfterFrame(TWindowHandle window, float dt, bool drawn) {
+    if (Options.Remember && window && !IsWindowFullScreen(window)) {
+        int width = 0, height = 0;
+        GetClientSize(window, width, height);
+        if (width > 0 && height > 0 &&
+            (width < MinimumClientWidth || height < MinimumClientHeight)) {
+            SetClientSize(window, std::max(width, MinimumClientWidth),
+                          std::max(height, MinimumClientHeight));
+        }
+    }
     if (!(dt > 0)) {
         return;
     }

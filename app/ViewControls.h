@@ -58,8 +58,9 @@ void SetStillView(bool still);
 bool KeepScreenOn();
 void SetKeepScreenOn(bool on);
 
-// After the frame: the corner line's clock and the frame rate. dt in seconds.
-void ViewAfterFrame(float dt, bool drawn);
+// After the frame: the corner line's clock, the frame rate, and the window
+// kept at its minimum size where no window manager does it. dt in seconds.
+void ViewAfterFrame(TWindowHandle window, float dt, bool drawn);
 // The window was made (before FormCreate) and is about to be shown; and the
 // window is closing (remembers its place unless full screen).
 void ViewFormCreate(TWindowHandle window);

@@ -67,8 +67,11 @@ void DispatchKey(const SDL_Event& event, TWindowHandle window, const TFormEvents
         return;
     }
     if (event.type == SDL_KEYDOWN && IsForWindow(event.key.windowID, window)) {
-        if (const char c = ControlCharacter(event.key.keysym.sym)) {
+        const SDL_Keycode key = event.key.keysym.sym;
+        if (const char c = ControlCharacter(key)) {
             events.KeyPress(c);
+        } else if (key >= SDLK_F1 && key <= SDLK_F12 && events.FunctionKey) {
+            events.FunctionKey(int(key - SDLK_F1) + 1);
         }
     } else if (event.type == SDL_TEXTINPUT && IsForWindow(event.text.windowID, window)) {
         for (const char* p = event.text.text; *p; ++p) {

@@ -4,6 +4,10 @@
 #include "platform/HostWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <map>
 
 namespace {
 
@@ -49,6 +53,44 @@ SDL_Window* CreateWindowWithStencil(const TWindowParams& params, int stencilBits
 
 } // namespace
 
+namespace {
+
+// Windows made full screen by hand (where no window manager acts on the
+// desktop's full-screen request), with the place they had before.
+std::map<SDL_Window*, SDL_Rect>& HandMadeFullScreen() {
+    static std::map<SDL_Window*, SDL_Rect> windows;
+    return windows;
+}
+
+// Whether a window manager that follows the desktop's conventions (EWMH) runs:
+// only then does anyone act on SDL's full-screen request.
+bool WindowManagerRunning(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return true; // not X: SDL's own full screen is all there is
+    }
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) {
+        return false;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found =
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
+        count > 0;
+    if (data) {
+        XFree(data);
+    }
+    return found;
+}
+
+} // namespace
+
 void PlatformInit() {
     // The desktop's screen saver and lock keep working unless asked otherwise
     // (SDL's own default is to switch them off while it runs).
@@ -79,6 +121,7 @@ TWindowHandle CreatePlatformWindow(const TWindowParams& params) {
 void DestroyPlatformWindow(TWindowHandle window) {
     if (window) {
         ForgetHostWindow(window);
+        HandMadeFullScreen().erase(window);
         SDL_DestroyWindow(window);
     }
 }
@@ -196,12 +239,39 @@ void SetWindowFullScreen(TWindowHandle window, bool fullScreen) {
     if (IsHostWindow(window)) {
         return;
     }
+    auto& handMade = HandMadeFullScreen();
+    if (const auto found = handMade.find(window); found != handMade.end()) {
+        if (!fullScreen) {
+            const SDL_Rect before = found->second;
+            handMade.erase(found);
+            SDL_SetWindowBordered(window, SDL_TRUE);
+            SDL_SetWindowSize(window, before.w, before.h);
+            SDL_SetWindowPosition(window, before.x, before.y);
+        }
+        return;
+    }
+    SDL_Rect bounds{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (fullScreen && !WindowManagerRunning(window) && display >= 0 &&
+        SDL_GetDisplayBounds(display, &bounds) == 0) {
+        // Nobody would answer the request: cover the display ourselves.
+        SDL_Rect before{};
+        SDL_GetWindowPosition(window, &before.x, &before.y);
+        SDL_GetWindowSize(window, &before.w, &before.h);
+        handMade[window] = before;
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+        SDL_RaiseWindow(window);
+        return;
+    }
     SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 bool IsWindowFullScreen(TWindowHandle window) {
-    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
-           SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return HandMadeFullScreen().count(window) != 0 ||
+           (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+               SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void SetMinimumClientSize(TWindowHandle window, int width, int height) {

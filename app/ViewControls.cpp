@@ -214,6 +214,11 @@ std::optional<TWindowPlace> RestoredWindowPlace() {
 }
 
 void ViewFormCreate(TWindowHandle window) {
+    // Every window starts at full speed, with nothing over its view.
+    TimeScale = TTimeScale{};
+    KeyList = false;
+    Corner.clear();
+    CornerLeft = 0;
     if (Options.Remember) {
         SetMinimumClientSize(window, MinimumClientWidth, MinimumClientHeight);
     }

@@ -61,8 +61,8 @@ void SetKeepScreenOn(bool on);
 // After the frame: the corner line's clock, the frame rate, and the window
 // kept at its minimum size where no window manager does it. dt in seconds.
 void ViewAfterFrame(TWindowHandle window, float dt, bool drawn);
-// The window was made (before FormCreate) and is about to be shown; and the
-// window is closing (remembers its place unless full screen).
+// The window was made (before FormCreate: full speed, nothing shown over the
+// view); and the window is closing (remembers its place unless full screen).
 void ViewFormCreate(TWindowHandle window);
 void ViewFormDestroy(TWindowHandle window);
 // Where the restored place puts the window, when it still fits a screen.

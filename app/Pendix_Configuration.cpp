@@ -34,8 +34,8 @@ namespace {
 // The face colour of buttons (light grey) and the dialog's fonts in pixels.
 constexpr float FaceRed = 240 / 255.0f, FaceGreen = 240 / 255.0f, FaceBlue = 240 / 255.0f;
 // Narrow faces stand in for the small bitmap fonts the layout was made for.
-const TDialogFont DialogFont{12.0f, true};
-const TDialogFont NoteFont{9.0f, true};
+const TImGuiFont DialogFont{12.0f, true};
+const TImGuiFont NoteFont{9.0f, true};
 constexpr std::size_t NoteFontIndex = 1;
 
 ImVec2 At(const TBounds& group, const TBounds& control) {

@@ -14,14 +14,12 @@
 #include "platform/HostWindow.h"
 #include "render/Capabilities.h"
 #include "render/ShadowPass.h"
-#include "textures/DDS.h"
+#include "shaders/ShaderSetup.h"
 #include "sound/CradleSound.h"
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -109,85 +107,11 @@ bool ReflectionsPossible() {
     return ReflectionsMissing(DriverCapabilities).empty();
 }
 
-// ---- frame-time bookkeeping ------------------------------------------------
-uint32_t TickDifference(uint32_t now, uint32_t last) {
-    return now - last; // unsigned arithmetic: correct across the wrap
-}
-
-int RunPhysicsIterations(float& accumulator, const std::function<void(float)>& step) {
-    int iterations = 0;
-    while (accumulator > PhysicsIterationMilliseconds &&
-           iterations < MaxPhysicsIterationsPerFrame) {
-        step(PhysicsStepSeconds);
-        step(PhysicsStepSeconds);
-        accumulator -= PhysicsIterationMilliseconds;
-        ++iterations;
-    }
-    if (accumulator > PhysicsIterationMilliseconds) {
-        accumulator = 0; // a stall: drop the backlog instead of catching up
-    }
-    return iterations;
-}
-
 bool AdvanceFrameClocks(float dt, bool drawn) {
-    LightAngle += 0.1f * dt;
-    if (AnimateLight) {
-        LightPosition.x = 25.0f * std::sin(LightAngle);
-        LightPosition.z = 25.0f * std::cos(LightAngle);
-    } else {
-        LightPosition = {10, 15, 10, 1};
-    }
-    bool hideCursor = false;
-    if (IdleSeconds < 1.5f) {
-        IdleSeconds += dt;
-    }
-    // From 1.5 s on (not only beyond it): idle time stops growing at 1.5, so a
-    // frame that lands exactly there must still start the turning.
-    if (IdleSeconds >= 1.5f) {
-        hideCursor = true;
-        AutoRotate = AutoRotate || !StillView(); // still: only 'r' starts it
-    }
-    if (AutoRotate) {
-        CameraRotation.y += 5.0f * dt;
-        if (CameraRotation.y > 360.0f) {
-            CameraRotation.y -= 360.0f;
-        }
-    }
-    WaterTime += 1.1f * dt;
-    if (drawn) {
-        FrameCounter += 1; // the caption counts frames that reached the screen
-    }
-    return hideCursor;
-}
-
-// ---- extensions ------------------------------------------------------------
-bool ExtensionListContains(const char* extensions, const std::string& name) {
-    if (!extensions || name.empty()) {
-        return false;
-    }
-    const auto same = [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) ==
-               std::tolower(static_cast<unsigned char>(b));
-    };
-    const char* p = extensions;
-    while (*p) {
-        while (*p && std::isspace(static_cast<unsigned char>(*p))) {
-            ++p;
-        }
-        const char* wordStart = p;
-        while (*p && !std::isspace(static_cast<unsigned char>(*p))) {
-            ++p;
-        }
-        const std::size_t length = std::size_t(p - wordStart);
-        if (length == name.size() && std::equal(name.begin(), name.end(), wordStart, same)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool IsExtensionSupported(const std::string& name) {
-    return ExtensionListContains(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
+    TClockedValues values{LightAngle,     LightPosition, IdleSeconds,  AutoRotate,
+                          CameraRotation, WaterTime,     FrameCounter, AnimateLight};
+    values.Still = StillView(); // still: only 'r' starts the turning
+    return AdvanceFrameClocks(values, dt, drawn);
 }
 
 // ---- the main window ---------------------------------------------------------
@@ -251,14 +175,15 @@ std::unique_ptr<TShadowVolume> ShadowVolumeOf(const TAll3dsMesh& model) {
 // faces renderFace draws (none where the driver has no cube maps; faces drawn
 // in the back buffer no larger than the client area, windowSide).
 void CreateBodyEffects(const std::function<void()>& renderFace, int windowSide) {
-    const bool mipmaps = IsExtensionSupported("GL_SGIS_generate_mipmap");
+    const bool mipmaps = DriverCapabilities.GenerateMipmap;
     for (std::size_t i = 0; i < Cradle.Balls.size(); ++i) {
         BallShadowVolumes.push_back(ShadowVolumeOf(*BallModel));
         if (!ReflectionsPossible()) {
             BallCubeMaps.push_back(nullptr);
             continue;
         }
-        BallCubeMaps.push_back(std::make_unique<TCubemapRenderer>(256, 0, mipmaps, windowSide));
+        BallCubeMaps.push_back(
+            std::make_unique<TCubemapRenderer>(DriverCapabilities, 256, 0, mipmaps, windowSide));
         BallCubeMaps.back()->OnRender = renderFace;
     }
     for (std::size_t i = 0; i < Cradle.Ropes.size(); ++i) {
@@ -274,54 +199,17 @@ void ChoosePolygonOffset() {
     PolygonOffsetUnits = offset.Units;
 }
 
-// The shader manager and the noise volume let go: the frame draws the
-// fixed-function forms from now on, and 'g' finds nothing to switch.
-void ReleaseShaderPrograms() {
-    ShaderManager.reset();
-    if (NoiseTexture) {
-        glDeleteTextures(1, &NoiseTexture);
-        NoiseTexture = 0;
-    }
-    UseGLSL = false;
-}
-
-// The driver's log on one line: its line breaks become "; ".
-std::string OneLine(const std::string& text) {
-    std::string line;
-    for (char c : text) {
-        if (c == '\r') {
-            continue;
-        }
-        line += c == '\n' ? std::string("; ") : std::string(1, c);
-    }
-    while (line.size() >= 2 && line.compare(line.size() - 2, 2, "; ") == 0) {
-        line.resize(line.size() - 2);
-    }
-    return line;
-}
-
-// The three programs and the noise volume, when the driver has all the shader
-// forms need and the dialog allows it. A program that does not build is
-// reported on one line and the forms fall back to fixed function: the
-// picture is there without them. Returns why GLSL is off against the user's
-// choice ("" when it runs or was not wanted).
+// The three programs and the noise volume (shaders/ShaderSetup), when the
+// driver has all the shader forms need and the dialog allows it; else, or
+// when a program does not build, the fixed-function forms. Returns why GLSL
+// is off against the user's choice ("" when it runs or was not wanted).
 std::string CreateShaderPrograms(bool wanted) {
-    UseGLSL = false;
-    const std::string missing = ShadersMissing(DriverCapabilities);
-    if (!wanted || !missing.empty()) {
-        return wanted ? missing : "";
-    }
-    UseGLSL = true;
-    try {
-        ShaderManager = std::make_unique<TGLSLShaderManager>();
-        AddShaderPrograms(*ShaderManager);
-        NoiseTexture = CreateNoiseTexture();
-    } catch (const EShaderError& error) {
-        std::cerr << "pendix: GLSL off: " << OneLine(error.what()) << std::endl;
-        ReleaseShaderPrograms();
-        return "a program did not build";
-    }
-    return "";
+    TShaderForms forms;
+    const std::string off = CreateShaderForms(wanted, ShadersMissing(DriverCapabilities), forms);
+    ShaderManager = std::move(forms.Manager);
+    NoiseTexture = forms.NoiseTexture;
+    UseGLSL = ShaderManager != nullptr;
+    return off;
 }
 
 } // namespace
@@ -385,12 +273,13 @@ std::string TForm1::TitleText() const {
 void TForm1::Show() {
     ShowPlatformWindow(Window);
     Shown = true;
-    TimerStart = GetTickCount32();
+    TimerStart = FrameTimer.Source.TickCount();
 }
 
 void TForm1::FormCreate() {
     // 1. Counter frequency and random seed.
-    PerformanceFrequency = int64_t(QueryPerformanceFrequency());
+    PerformanceFrequency = int64_t(FrameTimer.Source.CounterFrequency);
+    FrameTimer.Restart();
     std::srand(unsigned(std::time(nullptr)));
     // 2. libGL was loaded by SDL with the GL-capable window; GLU is linked and
     //    epoxy resolves every entry point once the context is current.
@@ -433,10 +322,10 @@ void TForm1::FormCreate() {
     TextureManager->AddTextureDirectory("data/textures", "*.jpg");
     TextureManager->AddTextureDirectory("data/textures", "*.tga");
     // 15. Tick count at creation.
-    LastTickCount = GetTickCount32();
+    LastTickCount = FrameTimer.Source.TickCount();
     // 16. The sky and ball display lists, the mirror texture.
     CompileSceneLists(*TextureManager, SkyList, BallList);
-    MirrorTarget = CreateMirrorTarget(MirrorTextureSize);
+    MirrorTarget = CreateMirrorTarget(MirrorTextureSize, DriverCapabilities.FramebufferObjects);
     // 17. The shadow volumes' polygon offset from GL_VENDOR.
     ChoosePolygonOffset();
     // 18. GLSL programs and the noise volume.
@@ -519,7 +408,7 @@ void TForm1::FormKeyPress(char key) {
         break;
     default:
         if (!ViewKeyPress(key)) { // pause and time scale
-            ToyKeyPress(key);     // lifts and the physics panel
+            ToyKeyPress(key, {&Cradle, Window, RenderingContext, &DriverCapabilities});
         }
         break;
     }
@@ -613,7 +502,8 @@ TSceneInputs TForm1::SceneInputs() const {
     scene.CameraDistance = CameraDistance;
     scene.UseGLSL = UseGLSL;
     scene.WaterTime = WaterTime;
-    scene.HasNoiseUnit = DriverCapabilities.Texture3D && DriverCapabilities.TextureUnits >= 3;
+    scene.HasNoiseUnit = HasNoiseUnit(DriverCapabilities);
+    scene.TextureUnits = DriverCapabilities.TextureUnits;
     GetClientSize(Window, scene.WindowWidth, scene.WindowHeight);
     return scene;
 }
@@ -662,29 +552,26 @@ bool TForm1::DrawFrame() {
     // 7. The logo.
     TimedPass("overlay", [&] { DrawOverlay(*TextureManager); });
     if (ToyPanelOpen()) {
-        TimedPass("panel", DrawToyPanel);
+        TimedPass("panel", [] { DrawToyPanel(Cradle); });
     }
     return true;
 }
 
 void TForm1::ApplicationEvents1Idle() {
-    const uint32_t now = GetTickCount32();
-    PhysicsAccumulator += ScaledPhysicsMilliseconds(float(TickDifference(now, LastTickCount)),
-                                                    GrabbedBody != nullptr);
-    LastTickCount = now;
-    const uint64_t frameStart = QueryPerformanceCounter();
+    float wallMilliseconds = 0; // slowed down or held back by the time scale
+    FrameTimer.BeginFrame(LastTickCount, wallMilliseconds);
+    PhysicsAccumulator += ScaledPhysicsMilliseconds(wallMilliseconds, GrabbedBody != nullptr);
     const bool drawn = DrawFrame();
     if (drawn) {
         TimedPass("swap", [this] { SwapWindowBuffers(Window); });
     }
     TimedPass("physics", [] { RunPhysicsIterations(PhysicsAccumulator, StepPhysics); });
-    const float dt =
-        float(double(QueryPerformanceCounter() - frameStart) / double(PerformanceFrequency));
+    const float dt = FrameTimer.EndFrame();
     if (AdvanceFrameClocks(dt, drawn)) {
         ShowMouseCursor(false);
     }
     LastFrameDrawn = drawn;
-    ToyAfterFrame(dt);
+    ToyAfterFrame(Cradle, dt);
     ViewAfterFrame(Window, dt, drawn);
 }
 
@@ -695,18 +582,20 @@ void TForm1::Timer1Timer() {
 }
 
 bool TForm1::RunOnce() {
-    DispatchWindowEvents(Window, Events);
+    // The panel's ImGui host sees the events first, then the form.
+    DispatchWindowEvents(Window, Events, ToyEventLayer());
     if (Closed) {
         return false;
     }
     ApplicationEvents1Idle();
     if (!LastFrameDrawn) {
         // Nothing on screen (minimised, hidden or no area): wait for an event
-        // a short while instead of spinning a core; the physics and the
-        // clocks go on at this pace.
+        // a short while instead of spinning a core. The wait counts as time
+        // for the physics and the frame clocks alike, so both go on at this
+        // pace.
         WaitForEvents(IdleWaitMilliseconds);
     }
-    const uint32_t now = GetTickCount32();
+    const uint32_t now = FrameTimer.Source.TickCount();
     if (TickDifference(now, TimerStart) >= 1000) {
         TimerStart = now;
         Timer1Timer();

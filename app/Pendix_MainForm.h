@@ -6,6 +6,7 @@
 // instance each, shared by the frame, the input handlers and the callbacks.
 #pragma once
 
+#include "app/FrameClocks.h"
 #include "math/VectorMath.h"
 #include "models/gl3ds.h"
 #include "physics/Cradle.h"
@@ -85,31 +86,9 @@ bool ReflectionsPossible();
 // Puts every unit-level value back to its initial value (used before creation).
 void ResetMainFormState();
 
-// ---- frame-time bookkeeping ------------------------------------------------
-// One physics iteration covers this much wall-clock time (ms) ...
-constexpr float PhysicsIterationMilliseconds = 12.0f;
-// ... and runs two engine steps of this length (s).
-constexpr float PhysicsStepSeconds = 0.012f;
-// After a stall no more iterations than this run in one frame; the rest of
-// the backlog is dropped so the program never freezes catching up.
-constexpr int MaxPhysicsIterationsPerFrame = 10;
-
-// Elapsed milliseconds between two tick counts, right across the 2^32 wrap.
-uint32_t TickDifference(uint32_t now, uint32_t last);
-// Runs the physics iterations the accumulator holds (each calls step twice
-// with PhysicsStepSeconds), bounded as above; returns the iterations run.
-int RunPhysicsIterations(float& accumulator, const std::function<void(float)>& step);
-// Frame steps after the physics: light, idle time, auto-rotation, water clock
-// and frame counter (counting the frame only when it was drawn). dt in
+// The frame clocks (app/FrameClocks) on the unit-level values above; dt in
 // seconds. Returns true when the cursor is to be hidden.
 bool AdvanceFrameClocks(float dt, bool drawn = true);
-// While no frame is drawn the loop waits this long for an event between passes.
-constexpr int IdleWaitMilliseconds = 50;
-
-// Whole-word, case-insensitive test of a name against an extension list ...
-bool ExtensionListContains(const char* extensions, const std::string& name);
-// ... and against glGetString(GL_EXTENSIONS) of the current context.
-bool IsExtensionSupported(const std::string& name);
 
 // ---- optional per-pass timing (the benchmark switches it on) ---------------
 // When set, every pass of a frame finishes the GL work (glFinish) and reports
@@ -166,6 +145,7 @@ class TForm1 {
     bool LastFrameDrawn = true;
     bool Shown = false; // Show was called: from then on an unmapped window draws nothing
     uint32_t TimerStart = 0;
+    TFrameTimer FrameTimer{PlatformTimeSource()};
     void ReportEffects(const std::string& glslMissing) const;
     // The shadow section of the frame, each pass timed for the benchmark.
     void DrawShadowedScene(const TSceneInputs& scene);

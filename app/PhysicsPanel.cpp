@@ -1,17 +1,16 @@
-// The physics panel: its state (open, sliders, the plot's last 10 s in a ring
-// of fixed size, so a long run never grows it), the widgets and the plot drawn
-// with ImGui on the main window's overlay.
+// The physics panel: its state (open, sliders, the plot's history), the
+// widgets and the plot drawn with ImGui through the main window's ImGui host.
 #include "app/PhysicsPanel.h"
 
 #include "physics/Cradle.h"
 #include "physics/CradleMeter.h"
 #include "physics/Newton.h"
-#include "platform/Overlay.h"
+#include "platform/ImGuiHost.h"
+#include "render/Capabilities.h"
 
 #include <imgui.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -19,9 +18,7 @@
 
 namespace {
 
-constexpr int PlotBalls = 5; // the cradle's; more are read but not plotted
-constexpr double SampleSeconds = 0.02;
-constexpr std::size_t HistorySize = std::size_t(PlotSeconds / SampleSeconds) + 8;
+constexpr int PlotBalls = TPlotSample::Balls;
 constexpr float ElasticityLow = 0.5f, ElasticityHigh = 1.0f;
 constexpr float AirDampingHigh = 0.1f;
 // The panel is drawn by a software rasteriser too, where its cost is the
@@ -30,22 +27,14 @@ constexpr float AirDampingHigh = 0.1f;
 constexpr float PanelWidth = 280;
 constexpr float EnergyPlotHeight = 100, MomentumPlotHeight = 50;
 constexpr int ColumnsPerPoint = 2;
-const TDialogFont PanelFont{13.0f, false};
-
-struct TPlotSample {
-    double Time = 0;
-    float Kinetic[PlotBalls] = {};
-    float Total = 0;
-    float Momentum = 0;
-};
+const TImGuiFont PanelFont{13.0f, false};
 
 struct TPanelState {
-    std::unique_ptr<TOverlay> Overlay;
+    std::unique_ptr<TImGuiHost> Host;
     bool Open = false;
     float Elasticity = PanelStartElasticity;
     float AirDamping = PanelStartAirDamping;
-    std::array<TPlotSample, HistorySize> History{};
-    std::size_t First = 0, Count = 0;
+    TPanelSampleHistory History;
     TCradleReading Reading;
     TPanelRect Rect, PlotRect;
     std::vector<ImVec2> Points; // one curve's points, reused every frame
@@ -53,8 +42,17 @@ struct TPanelState {
 
 TPanelState Panel;
 
-const TPlotSample& Sample(std::size_t k) {
-    return Panel.History[(Panel.First + k) % HistorySize];
+// What the host needs to know of the context, from the one capability record.
+TImGuiHostGL HostGL(const TDriverCapabilities& caps) {
+    TImGuiHostGL gl;
+    gl.Program20 = caps.GLVersion >= 20;
+    gl.ProgramObjects = caps.ShaderObjects;
+    gl.Buffers = caps.VertexBuffers;
+    gl.Framebuffers = caps.FramebufferObjects;
+    gl.TextureUnits = caps.TextureUnits;
+    gl.CubeMaps = caps.CubeMaps;
+    gl.Texture3D = caps.Texture3D;
+    return gl;
 }
 
 const ImU32 BallColors[PlotBalls] = {IM_COL32(255, 96, 96, 255), IM_COL32(255, 192, 64, 255),
@@ -80,8 +78,8 @@ void DrawCurve(ImDrawList& draw, const TPlotArea& area, TValue value, ImU32 colo
     Panel.Points.clear();
     int lastColumn = -1;
     float lastValue = 0;
-    for (std::size_t k = 0; k < Panel.Count; ++k) {
-        const TPlotSample& s = Sample(k);
+    for (std::size_t k = 0; k < Panel.History.Size(); ++k) {
+        const TPlotSample& s = Panel.History[k];
         const float x = area.Max.x - float((area.Now - s.Time) / PlotSeconds) * width;
         if (x < area.Min.x) {
             continue;
@@ -133,8 +131,8 @@ TPlotArea PlotFrame(const char* id, float height, double now, float low, float h
 void PlotRanges(double now, float& energy, float& momentum) {
     energy = 10;
     momentum = 10;
-    for (std::size_t k = 0; k < Panel.Count; ++k) {
-        const TPlotSample& s = Sample(k);
+    for (std::size_t k = 0; k < Panel.History.Size(); ++k) {
+        const TPlotSample& s = Panel.History[k];
         if (now - s.Time > PlotSeconds) {
             continue;
         }
@@ -149,10 +147,10 @@ void PlotRanges(double now, float& energy, float& momentum) {
 }
 
 void DrawPlots() {
-    const double now = Panel.Count ? Sample(Panel.Count - 1).Time : 0;
+    const TPlotSample last = Panel.History.Last();
+    const double now = last.Time;
     float energy = 0, momentum = 0;
     PlotRanges(now, energy, momentum);
-    const TPlotSample last = Panel.Count ? Sample(Panel.Count - 1) : TPlotSample{};
     ImGui::Text("Energy, last %.0f s (top %.0f)", PlotSeconds, energy);
     const TPlotArea energyArea = PlotFrame("energy", EnergyPlotHeight, now, 0, energy);
     Panel.PlotRect = {energyArea.Min.x, energyArea.Min.y, energyArea.Max.x - energyArea.Min.x,
@@ -219,18 +217,23 @@ void DrawWidgets(const TCradle& cradle, const TPanelActions& actions) {
     ImGui::End();
     if (!open) { // the window's close box
         Panel.Open = false;
-        Panel.Overlay->SetShown(false);
+        Panel.Host->SetShown(false);
     }
 }
 
 } // namespace
 
-void TogglePhysicsPanel(TWindowHandle window, TGLContextHandle context) {
-    if (!Panel.Overlay) {
-        Panel.Overlay = std::make_unique<TOverlay>(window, context, PanelFont);
+void TogglePhysicsPanel(TWindowHandle window, TGLContextHandle context,
+                        const TDriverCapabilities& caps) {
+    if (!Panel.Host) {
+        Panel.Host = std::make_unique<TImGuiHost>(window, context, PanelFont, HostGL(caps));
     }
     Panel.Open = !Panel.Open;
-    Panel.Overlay->SetShown(Panel.Open);
+    Panel.Host->SetShown(Panel.Open);
+}
+
+TImGuiHost* PhysicsPanelHost() {
+    return Panel.Host.get();
 }
 
 bool PhysicsPanelOpen() {
@@ -238,14 +241,14 @@ bool PhysicsPanelOpen() {
 }
 
 void DrawPhysicsPanel(const TCradle& cradle, const TPanelActions& actions) {
-    if (!Panel.Open || !Panel.Overlay) {
+    if (!Panel.Open || !Panel.Host) {
         return;
     }
-    Panel.Overlay->Draw([&] { DrawWidgets(cradle, actions); });
+    Panel.Host->Draw([&] { DrawWidgets(cradle, actions); });
 }
 
 void RecordPhysicsSample(const TCradle& cradle, double seconds) {
-    if (Panel.Count > 0 && seconds - Sample(Panel.Count - 1).Time < SampleSeconds) {
+    if (!Panel.History.Due(seconds)) {
         return;
     }
     ReadCradle(cradle, Panel.Reading);
@@ -256,20 +259,15 @@ void RecordPhysicsSample(const TCradle& cradle, double seconds) {
     }
     s.Total = Panel.Reading.TotalEnergy;
     s.Momentum = Panel.Reading.Momentum;
-    if (Panel.Count == HistorySize) {
-        Panel.First = (Panel.First + 1) % HistorySize;
-        --Panel.Count;
-    }
-    Panel.History[(Panel.First + Panel.Count) % HistorySize] = s;
-    ++Panel.Count;
+    Panel.History.Add(s);
 }
 
 void FreePhysicsPanel() {
-    Panel.Overlay.reset();
+    Panel.Host.reset();
     Panel.Open = false;
     Panel.Elasticity = PanelStartElasticity;
     Panel.AirDamping = PanelStartAirDamping;
-    Panel.First = Panel.Count = 0;
+    Panel.History.Clear();
     Panel.Rect = Panel.PlotRect = TPanelRect{};
 }
 
@@ -312,9 +310,9 @@ void SetPanelAirDamping(const TCradle& cradle, float damping) {
 }
 
 bool PhysicsPanelWantsKeyboard() {
-    return Panel.Open && Panel.Overlay && Panel.Overlay->WantsKeyboard();
+    return Panel.Open && Panel.Host && Panel.Host->WantsKeyboard();
 }
 
 bool PhysicsPanelWantsMouse() {
-    return Panel.Open && Panel.Overlay && Panel.Overlay->WantsMouse();
+    return Panel.Open && Panel.Host && Panel.Host->WantsMouse();
 }

@@ -3,22 +3,23 @@
 // (both through the engine interface, both kept for the run), buttons that
 // lift 1 to 4 balls or put the cradle at rest, and a live plot of the last
 // 10 s: each ball's kinetic energy, the row's total energy and its momentum
-// along the row. The widgets are drawn here; the overlay that hosts them
-// (and knows SDL) is platform/Overlay.
+// along the row. The widgets are drawn here; the ImGui host that shows them
+// (and knows SDL) is platform/ImGuiHost, the plot's history app/PanelSampleHistory.
 #pragma once
 
+#include "app/PanelSampleHistory.h"
 #include "platform/Window.h"
 
 #include <functional>
 
 struct TCradle;
+struct TDriverCapabilities;
+class TImGuiHost;
 
 // The engine's values at start: the default elasticity the main window sets
 // and the cradle's linear damping.
 constexpr float PanelStartElasticity = 1.0f;
 constexpr float PanelStartAirDamping = 0.001f;
-// How much of the past the plot shows.
-constexpr double PlotSeconds = 10.0;
 
 // What the buttons do.
 struct TPanelActions {
@@ -31,17 +32,21 @@ struct TPanelRect {
     float Left = 0, Top = 0, Width = 0, Height = 0;
 };
 
-// Opens or closes the panel. The first opening makes the overlay on the
-// window, whose rendering context must be current.
-void TogglePhysicsPanel(TWindowHandle window, TGLContextHandle context);
+// Opens or closes the panel. The first opening makes the ImGui host on the
+// window, whose rendering context (with these capabilities) must be current.
+void TogglePhysicsPanel(TWindowHandle window, TGLContextHandle context,
+                        const TDriverCapabilities& caps);
 bool PhysicsPanelOpen();
+// The panel's ImGui host, the first to see the window's events; null until
+// the panel was first opened.
+TImGuiHost* PhysicsPanelHost();
 // Draws the panel over the frame in the back buffer; nothing while it is
 // closed. GL state: left as found.
 void DrawPhysicsPanel(const TCradle& cradle, const TPanelActions& actions);
 // Adds the cradle's figures now (seconds on the caller's clock) to the plot;
 // at most one sample per 20 ms is kept, and nothing older than PlotSeconds.
 void RecordPhysicsSample(const TCradle& cradle, double seconds);
-// Frees the overlay (while the rendering context is still current) and
+// Frees the ImGui host (while the rendering context is still current) and
 // forgets the plot and the sliders.
 void FreePhysicsPanel();
 

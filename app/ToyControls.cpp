@@ -2,8 +2,8 @@
 #include "app/ToyControls.h"
 
 #include "app/DemoCycle.h"
-#include "app/Pendix_MainForm.h"
 #include "app/PhysicsPanel.h"
+#include "physics/Cradle.h"
 #include "physics/Grabbing.h"
 #include "physics/Lift.h"
 #include "sound/CradleSound.h"
@@ -16,16 +16,16 @@ TDemoCycle Cycle;
 int Lifts = 0;
 double Clock = 0; // seconds of frames since the window was created
 
-TPanelActions PanelActions() {
-    return {LiftByUser, RestByUser};
+TPanelActions PanelActions(const TCradle& cradle) {
+    return {[&cradle](int count) { LiftByUser(cradle, count); }, [&cradle] { RestByUser(cradle); }};
 }
 
 // Lifts (or, for 0, rests) the balls; the sound is told the poses jumped.
-void PoseCradle(int count) {
+void PoseCradle(const TCradle& cradle, int count) {
     if (count > 0) {
-        LiftBalls(Cradle, count);
+        LiftBalls(cradle, count);
     } else {
-        RestCradle(Cradle);
+        RestCradle(cradle);
     }
     ForgetSoundHistory();
 }
@@ -45,13 +45,13 @@ bool DemoMode() {
     return Demo;
 }
 
-bool ToyKeyPress(char key) {
-    if (key >= '1' && key <= '4') {
-        LiftByUser(key - '0');
+bool ToyKeyPress(char key, const TToyTarget& target) {
+    if (key >= '1' && key <= '4' && target.Cradle) {
+        LiftByUser(*target.Cradle, key - '0');
         return true;
     }
-    if (key == 'p') {
-        TogglePhysicsPanel(DeviceContext, RenderingContext);
+    if (key == 'p' && target.Capabilities) {
+        TogglePhysicsPanel(target.Window, target.Context, *target.Capabilities);
         return true;
     }
     return false;
@@ -61,22 +61,26 @@ bool ToyPanelOpen() {
     return PhysicsPanelOpen();
 }
 
-void DrawToyPanel() {
-    DrawPhysicsPanel(Cradle, PanelActions());
+void DrawToyPanel(const TCradle& cradle) {
+    DrawPhysicsPanel(cradle, PanelActions(cradle));
 }
 
-void ToyAfterFrame(float dt) {
+TImGuiHost* ToyEventLayer() {
+    return PhysicsPanelHost();
+}
+
+void ToyAfterFrame(const TCradle& cradle, float dt) {
     if (dt > 0) {
         Clock += double(dt);
     }
-    if (Demo && Cradle.World) {
+    if (Demo && cradle.World) {
         if (const int count = Cycle.Advance(dt, GrabbedBody != nullptr)) {
-            PoseCradle(count);
+            PoseCradle(cradle, count);
             ++Lifts;
         }
     }
-    if (Cradle.World) {
-        RecordPhysicsSample(Cradle, Clock);
+    if (cradle.World) {
+        RecordPhysicsSample(cradle, Clock);
     }
 }
 
@@ -87,15 +91,15 @@ void ToyFormDestroy() {
     Clock = 0;
 }
 
-void LiftByUser(int count) {
+void LiftByUser(const TCradle& cradle, int count) {
     if (count > 0) { // 0 would be a rest, which has its own call
-        PoseCradle(count);
+        PoseCradle(cradle, count);
         Cycle.Restart();
     }
 }
 
-void RestByUser() {
-    PoseCradle(0);
+void RestByUser(const TCradle& cradle) {
+    PoseCradle(cradle, 0);
     Cycle.Restart();
 }
 

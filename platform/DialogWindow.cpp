@@ -8,7 +8,7 @@
 #include <backends/imgui_impl_sdl.h>
 
 TDialogWindow::TDialogWindow(const std::string& caption, int clientWidth, int clientHeight,
-                             const std::vector<TDialogFont>& fonts) {
+                             const std::vector<TImGuiFont>& fonts) {
     TWindowParams params;
     params.Caption = caption;
     params.ClientWidth = clientWidth;
@@ -28,7 +28,7 @@ TDialogWindow::TDialogWindow(const std::string& caption, int clientWidth, int cl
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr; // the dialog keeps no state on disk
-    for (const TDialogFont& font : fonts) {
+    for (const TImGuiFont& font : fonts) {
         Fonts.push_back(AddImGuiFont(font));
     }
     ImGui_ImplSDL2_InitForOpenGL(Window, Context);

@@ -17,7 +17,7 @@ class TDialogWindow {
     // fonts: those the dialog uses, the first being the default; ImGui's
     // built-in font stands in when DejaVu is not installed.
     TDialogWindow(const std::string& caption, int clientWidth, int clientHeight,
-                  const std::vector<TDialogFont>& fonts);
+                  const std::vector<TImGuiFont>& fonts);
     ~TDialogWindow();
     TDialogWindow(const TDialogWindow&) = delete;
     TDialogWindow& operator=(const TDialogWindow&) = delete;

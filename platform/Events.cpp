@@ -1,16 +1,10 @@
 // SDL events to form handler calls.
 #include "platform/Events.h"
 #include "platform/HostWindow.h"
+#include "platform/ImGuiHost.h"
 #include "platform/SdlEvents.h"
 
-#include <map>
-
 namespace {
-
-std::map<TWindowHandle, TSdlEventFilter>& EventFilters() {
-    static std::map<TWindowHandle, TSdlEventFilter> filters;
-    return filters;
-}
 
 TShiftState CurrentShiftState() {
     TShiftState state;
@@ -149,24 +143,14 @@ void DispatchSdlEvent(const SDL_Event& event, TWindowHandle window, const TFormE
     }
 }
 
-void SetSdlEventFilter(TWindowHandle window, TSdlEventFilter filter) {
-    if (filter) {
-        EventFilters()[window] = std::move(filter);
-    } else {
-        EventFilters().erase(window);
-    }
-}
-
-void DispatchWindowEvents(TWindowHandle window, const TFormEvents& events) {
+void DispatchWindowEvents(TWindowHandle window, const TFormEvents& events, TImGuiHost* imguiFirst) {
     // A stop signal, or a host window that is gone, ends the window like a close.
     if ((StopRequested() || !RefreshHostWindow(window)) && events.Close) {
         events.Close();
     }
-    const auto found = EventFilters().find(window);
-    const TSdlEventFilter* filter = found == EventFilters().end() ? nullptr : &found->second;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (filter && (*filter)(event)) {
+        if (imguiFirst && imguiFirst->Claims(&event)) {
             continue;
         }
         DispatchSdlEvent(event, window, events);

@@ -35,9 +35,14 @@ struct TFormEvents {
     std::function<void()> Close;
 };
 
+class TImGuiHost;
+
 // Drains the event queue, calling the handlers for events of the window (and
-// for a request to quit). Events of other windows are dropped.
-void DispatchWindowEvents(TWindowHandle window, const TFormEvents& events);
+// for a request to quit). Events of other windows are dropped. An ImGui host
+// given (it may be null) sees each event first and keeps what it claims from
+// the form.
+void DispatchWindowEvents(TWindowHandle window, const TFormEvents& events,
+                          TImGuiHost* imguiFirst = nullptr);
 // Waits until an event is queued or milliseconds have passed; the event stays
 // queued for the next DispatchWindowEvents.
 void WaitForEvents(int milliseconds);

@@ -12,7 +12,7 @@ const char* const CondensedFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSa
 
 } // namespace
 
-ImFont* AddImGuiFont(const TDialogFont& font) {
+ImFont* AddImGuiFont(const TImGuiFont& font) {
     ImGuiIO& io = ImGui::GetIO();
     std::error_code error;
     for (const char* file : {font.Condensed ? CondensedFontFile : FontFile, FontFile}) {

@@ -1,11 +1,12 @@
-// Inside the platform layer only: the DejaVu fonts the ImGui windows use,
-// shared by the dialog host and the main window's overlay.
+// The DejaVu fonts the ImGui windows use, shared by the settings dialog and
+// the main window's physics panel (whose ImGui host lives in platform/).
 #pragma once
 
 struct ImFont;
 
-// A font of an ImGui window: DejaVu Sans (condensed or normal) at a pixel size.
-struct TDialogFont {
+// A font of an ImGui window (the dialog's or the panel's): DejaVu Sans
+// (condensed or normal) at a pixel size.
+struct TImGuiFont {
     float PixelSize = 13.0f;
     bool Condensed = false;
 };
@@ -13,4 +14,4 @@ struct TDialogFont {
 // Adds the font to the current ImGui context's atlas: condensed when asked for
 // and installed, else the normal face, else ImGui's own font. ImGui asserts
 // (aborts) on a missing font file, so the file is looked for first.
-ImFont* AddImGuiFont(const TDialogFont& font);
+ImFont* AddImGuiFont(const TImGuiFont& font);

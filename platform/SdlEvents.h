@@ -6,12 +6,4 @@
 
 #include <SDL.h>
 
-#include <functional>
-
 void DispatchSdlEvent(const SDL_Event& event, TWindowHandle window, const TFormEvents& events);
-
-// Sees every event DispatchWindowEvents takes for the window before the form
-// does; returning true keeps the event from the form. One per window; an
-// empty function removes it.
-using TSdlEventFilter = std::function<bool(const SDL_Event& event)>;
-void SetSdlEventFilter(TWindowHandle window, TSdlEventFilter filter);

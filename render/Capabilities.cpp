@@ -1,10 +1,13 @@
-// Driver capabilities through libepoxy and glGet, and the rules that turn them
-// into the effects that can run. A capability counts when the context's
-// version includes it or the driver names its extension.
+// Driver capabilities through libepoxy and glGet, read once per context, the
+// extension word test, and the rules that turn the capabilities into the
+// effects that can run. A capability counts when the context's version
+// includes it or the driver names its extension.
 #include "render/Capabilities.h"
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -32,6 +35,16 @@ std::string Join(const std::vector<std::string>& reasons) {
     return text;
 }
 
+// Fixed-function texture units; 1 without multitexture.
+int TextureUnitCount() {
+    if (!VersionOrExtension(13, "GL_ARB_multitexture")) {
+        return 1;
+    }
+    GLint units = 1;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    return units;
+}
+
 std::string EffectWord(const char* name, const TEffectState& effect) {
     std::string text = std::string(name) + (effect.Runs() ? " on" : " off");
     if (!effect.Wanted) {
@@ -44,29 +57,37 @@ std::string EffectWord(const char* name, const TEffectState& effect) {
 
 } // namespace
 
-bool DriverHasFramebufferObjects() {
-    return VersionOrExtension(30, "GL_ARB_framebuffer_object");
-}
-
-bool DriverHasLODBias() {
-    return VersionOrExtension(14, "GL_EXT_texture_lod_bias");
-}
-
-bool DriverHasTexture3D() {
-    return VersionOrExtension(12, "GL_EXT_texture3D");
-}
-
-int DriverTextureUnits() {
-    if (!VersionOrExtension(13, "GL_ARB_multitexture")) {
-        return 1;
+bool ExtensionListContains(const char* extensions, const std::string& name) {
+    if (!extensions || name.empty()) {
+        return false;
     }
-    GLint units = 1;
-    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
-    return units;
+    const auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    };
+    const char* p = extensions;
+    while (*p) {
+        while (*p && std::isspace(static_cast<unsigned char>(*p))) {
+            ++p;
+        }
+        const char* wordStart = p;
+        while (*p && !std::isspace(static_cast<unsigned char>(*p))) {
+            ++p;
+        }
+        const std::size_t length = std::size_t(p - wordStart);
+        if (length == name.size() && std::equal(name.begin(), name.end(), wordStart, same)) {
+            return true;
+        }
+    }
+    return false;
 }
 
-bool DriverHasTextureUnit(int unit) {
-    return unit < DriverTextureUnits();
+bool IsExtensionSupported(const std::string& name) {
+    return ExtensionListContains(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
+}
+
+bool HasNoiseUnit(const TDriverCapabilities& caps) {
+    return caps.Texture3D && caps.TextureUnits >= 3;
 }
 
 TDriverCapabilities QueryDriverCapabilities() {
@@ -75,11 +96,11 @@ TDriverCapabilities QueryDriverCapabilities() {
     GLint stencil = 0;
     glGetIntegerv(GL_STENCIL_BITS, &stencil);
     caps.StencilBits = stencil;
-    caps.TextureUnits = DriverTextureUnits();
+    caps.TextureUnits = TextureUnitCount();
     caps.StencilWrap = VersionOrExtension(14, "GL_EXT_stencil_wrap");
     caps.CubeMaps = VersionOrExtension(13, "GL_ARB_texture_cube_map") ||
                     epoxy_has_gl_extension("GL_EXT_texture_cube_map");
-    caps.Texture3D = DriverHasTexture3D();
+    caps.Texture3D = VersionOrExtension(12, "GL_EXT_texture3D");
     // Extension names only: a version override can report 1.x while the
     // driver still offers the ARB programs, and that is all the shaders use.
     caps.ShaderObjects = epoxy_has_gl_extension("GL_ARB_shader_objects");
@@ -90,8 +111,10 @@ TDriverCapabilities QueryDriverCapabilities() {
             reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION_ARB)));
         glGetError(); // a driver without the query reports GL_INVALID_ENUM: not ours to keep
     }
-    caps.FramebufferObjects = DriverHasFramebufferObjects();
-    caps.LODBias = DriverHasLODBias();
+    caps.FramebufferObjects = VersionOrExtension(30, "GL_ARB_framebuffer_object");
+    caps.LODBias = VersionOrExtension(14, "GL_EXT_texture_lod_bias");
+    caps.GenerateMipmap = IsExtensionSupported("GL_SGIS_generate_mipmap");
+    caps.VertexBuffers = VersionOrExtension(15, "GL_ARB_vertex_buffer_object");
     return caps;
 }
 
@@ -122,11 +145,13 @@ std::string ShadersMissing(const TDriverCapabilities& caps) {
     if (caps.ShaderObjects && caps.GLSLVersion < 110) {
         reasons.push_back("no GLSL 1.10");
     }
-    if (!caps.Texture3D) {
-        reasons.push_back("no 3D textures");
-    }
-    if (caps.TextureUnits < 3) {
-        reasons.push_back(std::to_string(caps.TextureUnits) + " texture units, not 3");
+    if (!HasNoiseUnit(caps)) {
+        if (!caps.Texture3D) {
+            reasons.push_back("no 3D textures");
+        }
+        if (caps.TextureUnits < 3) {
+            reasons.push_back(std::to_string(caps.TextureUnits) + " texture units, not 3");
+        }
     }
     if (!caps.CubeMaps) {
         reasons.push_back("no cube maps");

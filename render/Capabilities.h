@@ -4,8 +4,10 @@
 // cube maps; the shader forms need GLSL 1.10 vertex and fragment programs,
 // 3D textures and three texture units. Framebuffer objects are optional: the
 // mirror and the cube-map faces are then drawn in the back buffer and copied.
-// Reading the capabilities needs the rendering context current; deciding the
-// effects and wording the start-up line do not touch GL.
+// The capabilities are read once, right after the rendering context is made;
+// every pass reads that one record instead of asking the driver again.
+// Reading them needs the rendering context current; deciding the effects and
+// wording the start-up line do not touch GL.
 #pragma once
 
 #include <string>
@@ -23,17 +25,21 @@ struct TDriverCapabilities {
     bool FragmentShader = false;
     bool FramebufferObjects = false;
     bool LODBias = false;
+    bool GenerateMipmap = false; // GL_SGIS_generate_mipmap
+    bool VertexBuffers = false;  // buffer objects (GL 1.5 or GL_ARB_vertex_buffer_object)
 };
 
 // The current context's capabilities. Leaves no GL state behind.
 TDriverCapabilities QueryDriverCapabilities();
-// The single answers the drawing code asks of the current context (cached per
-// context would save little: each is asked once per object at creation).
-bool DriverHasFramebufferObjects();
-bool DriverHasLODBias();
-int DriverTextureUnits();            // fixed-function units; 1 without multitexture
-bool DriverHasTextureUnit(int unit); // unit counted from 0
-bool DriverHasTexture3D();
+
+// The water's noise needs 3D textures on a third texture unit (unit 2): the
+// shader forms need it, and the floor touches unit 2 only where it is there.
+bool HasNoiseUnit(const TDriverCapabilities& caps);
+
+// Whole-word, case-insensitive test of a name against an extension list ...
+bool ExtensionListContains(const char* extensions, const std::string& name);
+// ... and against glGetString(GL_EXTENSIONS) of the current context.
+bool IsExtensionSupported(const std::string& name);
 
 // One effect's state at start-up: what the user asked, and why it cannot run.
 struct TEffectState {

@@ -49,6 +49,8 @@ struct TSceneInputs {
     bool ShowShadowVolumes = false;
     // The driver has 3D textures and a third texture unit for the water's noise.
     bool HasNoiseUnit = true;
+    // The driver's fixed-function texture units.
+    int TextureUnits = 4;
     // The window's client area (cube-map faces drawn in the back buffer need it).
     int WindowWidth = 0;
     int WindowHeight = 0;

@@ -100,10 +100,11 @@ void DrawShadowVolumeDisplay(const TSceneInputs& scene) {
     if (!scene.ShowShadowVolumes) {
         return;
     }
-    ForEachVolume(scene, [](const TShadowVolume& volume) {
-        volume.Draw(true);
+    const int units = scene.TextureUnits;
+    ForEachVolume(scene, [units](const TShadowVolume& volume) {
+        volume.Draw(true, units);
         glColor3f(0, 1, 0);
-        volume.DrawSilhouette();
+        volume.DrawSilhouette(units);
         glColor3f(1, 1, 1);
     });
 }

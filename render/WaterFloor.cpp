@@ -4,7 +4,6 @@
 // behind it.
 #include "render/WaterFloor.h"
 
-#include "render/Capabilities.h"
 #include "shaders/glSlangShaderManager.h"
 #include "textures/glTextureManager.h"
 
@@ -159,7 +158,7 @@ int MirrorTextureSizeFor(int clientHeight) {
     return size;
 }
 
-TMirrorTarget CreateMirrorTarget(int size) {
+TMirrorTarget CreateMirrorTarget(int size, bool framebufferObjects) {
     TMirrorTarget mirror;
     mirror.Size = size;
     glGenTextures(1, &mirror.Texture);
@@ -167,7 +166,7 @@ TMirrorTarget CreateMirrorTarget(int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, size, size, 0);
-    if (DriverHasFramebufferObjects()) {
+    if (framebufferObjects) {
         CreateMirrorFramebuffer(mirror);
     }
     return mirror;

@@ -25,9 +25,10 @@ struct TMirrorTarget {
 };
 
 // The mirror texture (GL_RGBA, Size x Size, linear filtering, storage taken
-// from the frame buffer) and its off-screen target. Leaves the texture bound on
-// the active unit and the window's frame buffer bound.
-TMirrorTarget CreateMirrorTarget(int size);
+// from the frame buffer) and, where the driver has framebuffer objects, its
+// off-screen target. Leaves the texture bound on the active unit and the
+// window's frame buffer bound.
+TMirrorTarget CreateMirrorTarget(int size, bool framebufferObjects);
 
 // The mirror pass: width x height is the window's client area (the viewport on
 // entry). Draws the sky and the lit scene mirrored about the floor, clipped

@@ -39,15 +39,15 @@ int PowerOfTwoBelow(int side) {
 
 } // namespace
 
-TCubemapRenderer::TCubemapRenderer(int FaceSize, int Interval, bool MipmapsWanted,
-                                   int MaxBackBufferSide)
+TCubemapRenderer::TCubemapRenderer(const TDriverCapabilities& Caps, int FaceSize, int Interval,
+                                   bool MipmapsWanted, int MaxBackBufferSide)
     : UpdateInterval(Interval), Size(FaceSize), AutoMipmaps(MipmapsWanted) {
-    const bool framebuffers = DriverHasFramebufferObjects();
+    const bool framebuffers = Caps.FramebufferObjects;
     if (!framebuffers && MaxBackBufferSide > 0 && Size > MaxBackBufferSide) {
         Size = PowerOfTwoBelow(MaxBackBufferSide);
     }
-    LODBiasAllowed = DriverHasLODBias();
-    ClearsUnit2 = DriverHasTextureUnit(2);
+    LODBiasAllowed = Caps.LODBias;
+    ClearsUnit2 = Caps.TextureUnits > 2;
     glGenTextures(1, &Texture);
     glBindTexture(GL_TEXTURE_CUBE_MAP, Texture);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

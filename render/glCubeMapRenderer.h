@@ -11,6 +11,7 @@
 #pragma once
 
 #include "math/VectorMath.h"
+#include "render/Capabilities.h"
 
 #include <epoxy/gl.h>
 
@@ -42,15 +43,16 @@ class TCubemapRenderer {
     bool LODBiasAllowed = false;    // the driver has a texture LOD bias
     bool ClearsUnit2 = false;       // the driver has a third texture unit
 
-    // Create: allocates the six faces and, where the driver has them, the
-    // frame buffer object. AutoMipmaps (the caller passes
-    // IsExtensionSupported("GL_SGIS_generate_mipmap")) keeps a full mipmap
+    // Create: allocates the six faces and, where the driver (Caps) has them,
+    // the frame buffer object. AutoMipmaps (the caller passes whether the
+    // driver has GL_SGIS_generate_mipmap) keeps a full mipmap
     // chain, rebuilt after every render, with trilinear filtering. Without
     // frame buffer objects a face is at most MaxBackBufferSide texels (the
     // largest power of two the window holds; 0: no limit).
     // GL state: the cube map stays bound on the active unit; the frame buffer
     // binding is unchanged.
-    TCubemapRenderer(int FaceSize, int Interval, bool MipmapsWanted, int MaxBackBufferSide = 0);
+    TCubemapRenderer(const TDriverCapabilities& Caps, int FaceSize, int Interval,
+                     bool MipmapsWanted, int MaxBackBufferSide = 0);
     TCubemapRenderer(const TCubemapRenderer&) = delete;
     TCubemapRenderer& operator=(const TCubemapRenderer&) = delete;
 

@@ -6,7 +6,6 @@
 #include "render/glShadowVolumes.h"
 
 #include "models/gl3ds.h"
-#include "render/Capabilities.h"
 
 #include <epoxy/gl.h>
 
@@ -36,8 +35,8 @@ uint64_t EdgeKey(int32_t from, int32_t to) {
 
 // 2D texturing off on the first units (as many as the driver has), unit 0
 // left active.
-void DisableTexturing(int units) {
-    for (int unit = std::min(units, DriverTextureUnits()) - 1; unit >= 0; --unit) {
+void DisableTexturing(int units, int driverUnits) {
+    for (int unit = std::min(units, driverUnits) - 1; unit >= 0; --unit) {
         glActiveTexture(GLenum(GL_TEXTURE0 + unit));
         glDisable(GL_TEXTURE_2D);
     }
@@ -247,15 +246,15 @@ void TShadowVolume::Render() const {
     glDepthFunc(GL_LESS);
     glCullFace(GL_BACK);
     glStencilOp(GL_KEEP, GL_INCR_WRAP, GL_KEEP);
-    Draw(false);
+    Draw(false, 0);
     glCullFace(GL_FRONT);
     glStencilOp(GL_KEEP, GL_DECR_WRAP, GL_KEEP);
-    Draw(false);
+    Draw(false, 0);
 }
 
-void TShadowVolume::Draw(bool Visible) const {
+void TShadowVolume::Draw(bool Visible, int TextureUnits) const {
     if (Visible) {
-        DisableTexturing(3);
+        DisableTexturing(3, TextureUnits);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColor4f(0, 0, 1, 0.5f);
@@ -273,8 +272,8 @@ void TShadowVolume::Draw(bool Visible) const {
     }
 }
 
-void TShadowVolume::DrawSilhouette() const {
-    DisableTexturing(4);
+void TShadowVolume::DrawSilhouette(int TextureUnits) const {
+    DisableTexturing(4, TextureUnits);
     glLineWidth(3);
     glBegin(GL_LINES);
     for (const TSilhouetteEdge& edge : Silhouette) {

@@ -78,13 +78,14 @@ class TShadowVolume {
     // glCullFace(GL_FRONT) and glStencilOp(KEEP, DECR_WRAP, KEEP).
     void Render() const;
     // Submits the volume as triangles from client-side arrays (vertex array client
-    // state off again). With Visible: texturing off on units 2, 1, 0 (unit 0 left
-    // active) and the volume blended as translucent blue; blending is off and the
-    // colour white afterwards.
-    void Draw(bool Visible) const;
+    // state off again). With Visible: texturing off on units 2, 1, 0 of those the
+    // driver has (TextureUnits; unit 0 left active) and the volume blended as
+    // translucent blue; blending is off and the colour white afterwards.
+    void Draw(bool Visible, int TextureUnits) const;
     // The silhouette as lines three pixels wide in the current colour; texturing
-    // off on units 3 to 0 (unit 0 left active), line width 1 afterwards.
-    void DrawSilhouette() const;
+    // off on units 3 to 0 of those the driver has (unit 0 left active), line
+    // width 1 afterwards.
+    void DrawSilhouette(int TextureUnits) const;
 };
 
 // The chassis casters: one volume per mesh of Model whose Name is not exactly

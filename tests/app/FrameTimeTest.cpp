@@ -1,5 +1,5 @@
-// Frame-time bookkeeping, the per-frame clocks, the mirror size rule, the
-// extension word test and the top-level error report: pure code, no window.
+// Frame-time bookkeeping, the per-frame clocks, the mirror size rule and the
+// top-level error report: pure code, no window.
 #include "app/Pendix.h"
 #include "app/Pendix_MainForm.h"
 #include "platform/MessageBox.h"
@@ -122,32 +122,6 @@ TEST(MirrorTextureSize, PowerOfTwoFromClientHeight) {
     for (const auto& [height, size] : cases) {
         EXPECT_EQ(MirrorTextureSizeFor(height), size) << "client height " << height;
     }
-}
-
-TEST(ExtensionList, WholeWordIgnoringCase) {
-    struct TCase {
-        const char* List;
-        const char* Name;
-        bool Found;
-    };
-    const std::vector<TCase> cases = {
-        {"GL_ARB_shader_objects GL_EXT_foo", "GL_ARB_Shader_Objects", true},
-        {"GL_EXT_foo GL_ARB_shader_objects", "GL_ARB_Shader_Objects", true},  // last word
-        {"GL_ARB_shader_objects", "GL_ARB_Shader_Objects", true},             // only word
-        {"GL_EXT_foo GL_ARB_shader_objects ", "GL_ARB_Shader_Objects", true}, // trailing blank
-        {"GL_ARB_shader_objects_extra GL_EXT_foo", "GL_ARB_Shader_Objects", false}, // longer word
-        {"XGL_ARB_shader_objects", "GL_ARB_Shader_Objects", false},   // ends with the name
-        {"GL_ARB_shader GL_EXT_foo", "GL_ARB_Shader_Objects", false}, // shorter word
-        {"GL_ARB_shader_objects", "GL_ARB_shader", false},
-        {"", "GL_ARB_Shader_Objects", false},
-        {"GL_EXT_foo", "", false},
-        {"  GL_A\tGL_B  ", "gl_b", true},
-    };
-    for (const TCase& c : cases) {
-        EXPECT_EQ(ExtensionListContains(c.List, c.Name), c.Found)
-            << "'" << c.Name << "' in '" << c.List << "'";
-    }
-    EXPECT_FALSE(ExtensionListContains(nullptr, "GL_ARB_Shader_Objects"));
 }
 
 std::vector<std::string> Shown;

@@ -255,7 +255,7 @@ TEST_F(Input, DragAndReleaseSendsTheImpulseThroughTheRow) {
 // poses the balls at once and they wait; a ball held while paused follows the
 // hand, and all stops again when it is let go.
 TEST_F(Input, SpacePausesTheBallsButNotTheView) {
-    LiftByUser(1);
+    LiftByUser(Cradle, 1);
     RunFor(300);
     Form->FormKeyPress(' ');
     ASSERT_TRUE(PhysicsTimeScale().Paused);
@@ -266,7 +266,7 @@ TEST_F(Input, SpacePausesTheBallsButNotTheView) {
     EXPECT_GT(WaterTime, water + 0.5f); // about 1.1 per second
     EXPECT_EQ(CornerLine(), "Paused");
 
-    LiftByUser(2);
+    LiftByUser(Cradle, 2);
     const std::vector<float> lifted = Poses();
     EXPECT_NE(lifted, swinging);
     RunFor(300);

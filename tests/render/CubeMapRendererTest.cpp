@@ -90,7 +90,7 @@ TEST_F(CubeMapRenderer, FacesShowEachDirectionInTheCubeMapLayoutAndLeaveTheWindo
     // Faces larger than the 64 x 64 window, with and without mipmaps.
     for (bool mipmaps : {false, true}) {
         SCOPED_TRACE(mipmaps ? "mipmaps" : "one level");
-        TCubemapRenderer renderer(128, 0, mipmaps);
+        TCubemapRenderer renderer(QueryDriverCapabilities(), 128, 0, mipmaps);
         const TVector3f ball = {3, -2, 5};
         renderer.OnRender = [&] { DrawQuarteredBox(ball); };
         renderer.Update({-ball.x, -ball.y, -ball.z});
@@ -128,7 +128,7 @@ TEST_F(CubeMapRenderer, FacesShowEachDirectionInTheCubeMapLayoutAndLeaveTheWindo
 }
 
 TEST_F(CubeMapRenderer, BoundCubeMapShowsTheFaceTheNormalPointsAt) {
-    TCubemapRenderer renderer(16, 0, false);
+    TCubemapRenderer renderer(QueryDriverCapabilities(), 16, 0, false);
     const TRgb colours[6] = {{200, 0, 0},   {0, 200, 0},   {0, 0, 200},
                              {200, 200, 0}, {0, 200, 200}, {200, 0, 200}};
     int face = 0;
@@ -181,7 +181,7 @@ TEST_F(CubeMapRenderer, RendersWhenDueAndKeepsTheTranslationEveryCall) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Interval);
-        TCubemapRenderer renderer(8, c.Interval, false);
+        TCubemapRenderer renderer(QueryDriverCapabilities(), 8, c.Interval, false);
         int faces = 0;
         renderer.OnRender = [&] { ++faces; };
         for (int call = 0; call < 7; ++call) {
@@ -190,14 +190,15 @@ TEST_F(CubeMapRenderer, RendersWhenDueAndKeepsTheTranslationEveryCall) {
             EXPECT_EQ(faces, c.Rendered[std::size_t(call)]) << "call " << call;
         }
     }
-    TCubemapRenderer silent(8, 0, false); // no callback: faces only cleared
+    TCubemapRenderer silent(QueryDriverCapabilities(), 8, 0,
+                            false); // no callback: faces only cleared
     silent.Update({0, 0, 0});
     const std::vector<std::uint8_t> texels = FaceTexels(silent, 5, 0);
     EXPECT_EQ(std::count(texels.begin(), texels.end(), 0), std::ptrdiff_t(texels.size()));
 }
 
 TEST_F(CubeMapRenderer, LODBiasWithinTheDriversLimit) {
-    TCubemapRenderer renderer(8, 0, false);
+    TCubemapRenderer renderer(QueryDriverCapabilities(), 8, 0, false);
     EXPECT_EQ(renderer.LODBias, 1.0f);
     GLfloat maximum = 0;
     glGetFloatv(GL_MAX_TEXTURE_LOD_BIAS, &maximum);

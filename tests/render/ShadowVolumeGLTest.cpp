@@ -2,6 +2,7 @@
 // point light, with the infinite projection and the vendor's polygon offset. The
 // stencil count is non-zero exactly where the wall or the cube lies in shadow,
 // also when the eye itself stands inside the shadow volume.
+#include "render/Capabilities.h"
 #include "render/glShadowVolumes.h"
 
 #include "tests/helpers/GLTestSuite.h"
@@ -133,7 +134,7 @@ TEST_F(ShadowVolumeGL, DebugDisplayShowsTheVolumeTranslucentBlue) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    volume.Draw(true);
+    volume.Draw(true, QueryDriverCapabilities().TextureUnits);
     std::uint8_t inside[4], outside[4];
     Context->Pixel(24, 32, inside);
     Context->Pixel(48, 32, outside);

@@ -1,7 +1,7 @@
-// The ImGui overlay of the main window: context and back ends, the event
-// filter that shares the window's events with the form, and the GL state
-// saved around ImGui's drawing (its OpenGL2 back end restores only part of it).
-#include "platform/Overlay.h"
+// The ImGui host of the main window: context and back ends, the event layer
+// that shares the window's events with the form, and the GL state saved
+// around ImGui's drawing (its OpenGL2 back end restores only part of it).
+#include "platform/ImGuiHost.h"
 
 #include "platform/SdlEvents.h"
 
@@ -13,29 +13,11 @@
 
 #include <cstdint>
 
-// What the context offers of the state saved around ImGui: asked once.
-struct TOverlayGLFeatures {
-    bool Program20 = false;      // GL 2.0 programs
-    bool ProgramObjects = false; // GL_ARB_shader_objects
-    bool Buffers = false;
-    bool Framebuffers = false;
-
-    static TOverlayGLFeatures OfCurrentContext() {
-        TOverlayGLFeatures f;
-        const int version = epoxy_gl_version();
-        f.Program20 = version >= 20;
-        f.ProgramObjects = epoxy_has_gl_extension("GL_ARB_shader_objects");
-        f.Buffers = version >= 15 || epoxy_has_gl_extension("GL_ARB_vertex_buffer_object");
-        f.Framebuffers = version >= 30 || epoxy_has_gl_extension("GL_ARB_framebuffer_object");
-        return f;
-    }
-};
-
 namespace {
 
 // The program in use, through GL 2.0 or else GL_ARB_shader_objects (the
 // handles are the same names); 0 without either.
-GLuint CurrentProgram(const TOverlayGLFeatures& gl) {
+GLuint CurrentProgram(const TImGuiHostGL& gl) {
     GLint program = 0;
     if (gl.Program20) {
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
@@ -45,7 +27,7 @@ GLuint CurrentProgram(const TOverlayGLFeatures& gl) {
     return GLuint(program);
 }
 
-void UseProgram(const TOverlayGLFeatures& gl, GLuint program) {
+void UseProgram(const TImGuiHostGL& gl, GLuint program) {
     if (gl.Program20) {
         glUseProgram(program);
     } else if (gl.ProgramObjects) {
@@ -61,7 +43,7 @@ void UseProgram(const TOverlayGLFeatures& gl, GLuint program) {
 // channel written. The destructor puts it all back.
 class TSavedGLState {
   public:
-    explicit TSavedGLState(const TOverlayGLFeatures& features) : GL(features) {
+    explicit TSavedGLState(const TImGuiHostGL& features) : GL(features) {
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
         Program = CurrentProgram(GL);
@@ -111,16 +93,14 @@ class TSavedGLState {
     TSavedGLState& operator=(const TSavedGLState&) = delete;
 
   private:
-    const TOverlayGLFeatures& GL;
+    const TImGuiHostGL& GL;
     GLuint Program = 0;
     GLint ArrayBuffer = 0, ElementBuffer = 0, Framebuffer = 0;
 
     // Units above 0 add nothing to ImGui's drawing (their enables come back
     // with the attribute stack).
-    static void DisableOtherTextureUnits() {
-        GLint units = 1;
-        glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
-        for (GLint unit = 1; unit < units; ++unit) {
+    void DisableOtherTextureUnits() const {
+        for (int unit = 1; unit < GL.TextureUnits; ++unit) {
             glActiveTexture(GLenum(GL_TEXTURE0 + unit));
             for (GLenum target :
                  {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP,
@@ -149,8 +129,9 @@ bool OverAnImGuiWindow(float x, float y) {
 
 } // namespace
 
-TOverlay::TOverlay(TWindowHandle window, TGLContextHandle context, const TDialogFont& font)
-    : Window(window) {
+TImGuiHost::TImGuiHost(TWindowHandle window, TGLContextHandle context, const TImGuiFont& font,
+                       const TImGuiHostGL& gl)
+    : Window(window), GL(gl) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     IMGUI_CHECKVERSION();
     Context = ImGui::CreateContext();
@@ -165,28 +146,25 @@ TOverlay::TOverlay(TWindowHandle window, TGLContextHandle context, const TDialog
     ImGuiStyle& style = ImGui::GetStyle();
     style.WindowRounding = style.ChildRounding = style.FrameRounding = 0;
     style.GrabRounding = style.PopupRounding = style.ScrollbarRounding = 0;
-    GL = std::make_unique<TOverlayGLFeatures>(TOverlayGLFeatures::OfCurrentContext());
     ImGui_ImplSDL2_InitForOpenGL(Window, context);
     ImGui_ImplOpenGL2_Init();
-    SetSdlEventFilter(Window, [this](const SDL_Event& event) { return Claims(&event); });
     if (previous) {
         ImGui::SetCurrentContext(previous);
     }
 }
 
-TOverlay::~TOverlay() {
-    SetSdlEventFilter(Window, nullptr);
+TImGuiHost::~TImGuiHost() {
     ImGui::SetCurrentContext(Context);
     ImGui_ImplOpenGL2_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(Context);
 }
 
-void TOverlay::SetShown(bool shown) {
+void TImGuiHost::SetShown(bool shown) {
     IsShown = shown;
 }
 
-bool TOverlay::Claims(const void* sdlEvent) {
+bool TImGuiHost::Claims(const void* sdlEvent) {
     if (!IsShown) {
         return false;
     }
@@ -207,12 +185,12 @@ bool TOverlay::Claims(const void* sdlEvent) {
     }
 }
 
-void TOverlay::Draw(const std::function<void()>& widgets) {
+void TImGuiHost::Draw(const std::function<void()>& widgets) {
     if (!IsShown) {
         return;
     }
     ImGui::SetCurrentContext(Context);
-    const TSavedGLState saved(*GL); // the font texture is made in the first NewFrame
+    const TSavedGLState saved(GL); // the font texture is made in the first NewFrame
     ImGui_ImplOpenGL2_NewFrame();
     SampleFontTextureNearest();
     ImGui_ImplSDL2_NewFrame();
@@ -226,7 +204,7 @@ void TOverlay::Draw(const std::function<void()>& widgets) {
 // same and costs a software rasteriser a quarter less than linear filtering.
 // Once, after the back end made the texture; the binding comes back with the
 // saved state.
-void TOverlay::SampleFontTextureNearest() {
+void TImGuiHost::SampleFontTextureNearest() {
     if (FontTextureSet) {
         return;
     }
@@ -240,10 +218,10 @@ void TOverlay::SampleFontTextureNearest() {
     FontTextureSet = true;
 }
 
-bool TOverlay::WantsKeyboard() const {
+bool TImGuiHost::WantsKeyboard() const {
     return Context && Context->IO.WantCaptureKeyboard;
 }
 
-bool TOverlay::WantsMouse() const {
+bool TImGuiHost::WantsMouse() const {
     return Context && Context->IO.WantCaptureMouse;
 }

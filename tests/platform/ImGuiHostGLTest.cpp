@@ -1,8 +1,8 @@
-// The main window's ImGui overlay on a real X server and Mesa, with real SDL
+// The main window's ImGui host on a real X server and Mesa, with real SDL
 // events: presses over its window stay with ImGui while the rest reach the
 // form, keys reach the form unless a widget takes the keyboard, a hidden
-// overlay keeps nothing, and its drawing leaves every GL state as it found it.
-#include "platform/Overlay.h"
+// host keeps nothing, and its drawing leaves every GL state as it found it.
+#include "platform/ImGuiHost.h"
 
 #include "platform/Events.h"
 #include "platform/SdlEvents.h"
@@ -18,18 +18,35 @@
 
 namespace {
 
-struct Overlay : GLWindow {
-    std::unique_ptr<TOverlay> Host;
+// What the test's context offers the host, read the way the program's
+// capability record reads it.
+TImGuiHostGL ContextGL() {
+    TImGuiHostGL gl;
+    const int version = epoxy_gl_version();
+    gl.Program20 = version >= 20;
+    gl.ProgramObjects = epoxy_has_gl_extension("GL_ARB_shader_objects");
+    gl.Buffers = version >= 15;
+    gl.Framebuffers = version >= 30;
+    gl.CubeMaps = version >= 13;
+    gl.Texture3D = version >= 12;
+    GLint units = 1;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    gl.TextureUnits = units;
+    return gl;
+}
+
+struct ImGuiHost : GLWindow {
+    std::unique_ptr<TImGuiHost> Host;
     TFormEvents Events;
     int Presses = 0, Releases = 0, Keys = 0;
 
     void SetUp() override {
         GLWindow::SetUp();
-        Host = std::make_unique<TOverlay>(Window, Context, TDialogFont{13.0f, false});
+        Host = std::make_unique<TImGuiHost>(Window, Context, TImGuiFont{13.0f, false}, ContextGL());
         Events.MouseDown = [this](TMouseButton, TShiftState, int, int) { ++Presses; };
         Events.MouseUp = [this](TMouseButton, TShiftState, int, int) { ++Releases; };
         Events.KeyPress = [this](char) { ++Keys; };
-        DispatchWindowEvents(Window, Events); // what the window system sent so far
+        DispatchWindowEvents(Window, Events, Host.get()); // what the window system sent so far
         Presses = Releases = Keys = 0;
     }
     void TearDown() override {
@@ -62,7 +79,7 @@ struct Overlay : GLWindow {
             event.button.y = y;
             SDL_PushEvent(&event);
         }
-        DispatchWindowEvents(Window, Events);
+        DispatchWindowEvents(Window, Events, Host.get());
     }
     void Type(char c) {
         SDL_Event event{};
@@ -70,11 +87,11 @@ struct Overlay : GLWindow {
         event.text.windowID = SDL_GetWindowID(Window);
         event.text.text[0] = c;
         SDL_PushEvent(&event);
-        DispatchWindowEvents(Window, Events);
+        DispatchWindowEvents(Window, Events, Host.get());
     }
 };
 
-TEST_F(Overlay, PressesOverItsWindowStayWithImGuiTheOthersReachTheForm) {
+TEST_F(ImGuiHost, PressesOverItsWindowStayWithImGuiTheOthersReachTheForm) {
     Host->SetShown(true);
     Frame();
     Frame();
@@ -86,7 +103,7 @@ TEST_F(Overlay, PressesOverItsWindowStayWithImGuiTheOthersReachTheForm) {
     EXPECT_EQ(Releases, 2);
 }
 
-TEST_F(Overlay, KeysReachTheFormUnlessAWidgetTakesTheKeyboard) {
+TEST_F(ImGuiHost, KeysReachTheFormUnlessAWidgetTakesTheKeyboard) {
     Host->SetShown(true);
     Frame();
     Type('p');
@@ -100,7 +117,7 @@ TEST_F(Overlay, KeysReachTheFormUnlessAWidgetTakesTheKeyboard) {
     EXPECT_EQ(Keys, 1) << "typed into the field, not switching anything";
 }
 
-TEST_F(Overlay, HiddenItKeepsNothingAndDrawsNothing) {
+TEST_F(ImGuiHost, HiddenItKeepsNothingAndDrawsNothing) {
     Frame();
     Click(60, 60);
     Type('p');
@@ -188,7 +205,7 @@ void SetUnusualState(GLuint objects[8]) {
     glMatrixMode(GL_TEXTURE);
 }
 
-TEST_F(Overlay, DrawingLeavesTheGLStateAsFoundAndDrawsIntoTheWindow) {
+TEST_F(ImGuiHost, DrawingLeavesTheGLStateAsFoundAndDrawsIntoTheWindow) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     GLuint objects[8] = {};

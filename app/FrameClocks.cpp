@@ -1,0 +1,76 @@
+// The frame loop's time bookkeeping and per-frame clocks.
+#include "app/FrameClocks.h"
+
+#include "platform/Clock.h"
+
+#include <cmath>
+
+uint32_t TickDifference(uint32_t now, uint32_t last) {
+    return now - last; // unsigned arithmetic: correct across the wrap
+}
+
+int RunPhysicsIterations(float& accumulator, const std::function<void(float)>& step) {
+    int iterations = 0;
+    while (accumulator > PhysicsIterationMilliseconds &&
+           iterations < MaxPhysicsIterationsPerFrame) {
+        step(PhysicsStepSeconds);
+        step(PhysicsStepSeconds);
+        accumulator -= PhysicsIterationMilliseconds;
+        ++iterations;
+    }
+    if (accumulator > PhysicsIterationMilliseconds) {
+        accumulator = 0; // a stall: drop the backlog instead of catching up
+    }
+    return iterations;
+}
+
+TTimeSource PlatformTimeSource() {
+    return {GetTickCount32, QueryPerformanceCounter, QueryPerformanceFrequency()};
+}
+
+void TFrameTimer::BeginFrame(uint32_t& lastTick, float& accumulator) {
+    const uint32_t now = Source.TickCount();
+    accumulator += float(TickDifference(now, lastTick));
+    lastTick = now;
+    FrameStart = Source.Counter();
+}
+
+float TFrameTimer::EndFrame() {
+    const uint64_t now = Source.Counter();
+    const uint64_t from = Ended ? LastEnd : FrameStart;
+    LastEnd = now;
+    Ended = true;
+    return float(double(now - from) /
+                 double(Source.CounterFrequency ? Source.CounterFrequency : 1));
+}
+
+bool AdvanceFrameClocks(const TClockedValues& v, float dt, bool drawn) {
+    v.LightAngle += 0.1f * dt;
+    if (v.AnimateLight) {
+        v.LightPosition.x = 25.0f * std::sin(v.LightAngle);
+        v.LightPosition.z = 25.0f * std::cos(v.LightAngle);
+    } else {
+        v.LightPosition = {10, 15, 10, 1};
+    }
+    bool hideCursor = false;
+    if (v.IdleSeconds < 1.5f) {
+        v.IdleSeconds += dt;
+    }
+    // From 1.5 s on (not only beyond it): idle time stops growing at 1.5, so a
+    // frame that lands exactly there must still start the turning.
+    if (v.IdleSeconds >= 1.5f) {
+        hideCursor = true;
+        v.AutoRotate = v.AutoRotate || !v.Still;
+    }
+    if (v.AutoRotate) {
+        v.CameraRotation.y += 5.0f * dt;
+        if (v.CameraRotation.y > 360.0f) {
+            v.CameraRotation.y -= 360.0f;
+        }
+    }
+    v.WaterTime += 1.1f * dt;
+    if (drawn) {
+        v.FrameCounter += 1; // the caption counts frames that reached the screen
+    }
+    return hideCursor;
+}

@@ -1,0 +1,78 @@
+// The frame loop's clocks, apart from the window and from GL: the tick count
+// that feeds the physics (two engine steps for every whole 12 ms), the
+// counter that gives the animation clocks their seconds, and the per-frame
+// clocks themselves (light, idle time and turning, water, frame count). Time
+// comes from a TTimeSource, the platform's in the program and a test's own in
+// tests, so a fake clock can drive everything here.
+#pragma once
+
+#include "math/VectorMath.h"
+
+#include <cstdint>
+#include <functional>
+
+// One physics iteration covers this much wall-clock time (ms) ...
+constexpr float PhysicsIterationMilliseconds = 12.0f;
+// ... and runs two engine steps of this length (s).
+constexpr float PhysicsStepSeconds = 0.012f;
+// After a stall no more iterations than this run in one frame; the rest of
+// the backlog is dropped so the program never freezes catching up.
+constexpr int MaxPhysicsIterationsPerFrame = 10;
+// While no frame is drawn the loop waits this long for an event between passes.
+constexpr int IdleWaitMilliseconds = 50;
+
+// Elapsed milliseconds between two tick counts, right across the 2^32 wrap.
+uint32_t TickDifference(uint32_t now, uint32_t last);
+// Runs the physics iterations the accumulator holds (each calls step twice
+// with PhysicsStepSeconds), bounded as above; returns the iterations run.
+int RunPhysicsIterations(float& accumulator, const std::function<void(float)>& step);
+
+// Where a frame loop's time comes from.
+struct TTimeSource {
+    std::function<uint32_t()> TickCount; // milliseconds, 32 bits (wraps)
+    std::function<uint64_t()> Counter;   // high resolution
+    uint64_t CounterFrequency = 1;       // counts per second
+};
+// The platform's tick count and high-resolution counter.
+TTimeSource PlatformTimeSource();
+
+// The time a frame loop measures. The physics gets every millisecond of wall
+// time, and so do the animation clocks: a frame's seconds run from the end
+// of the frame before, waits for events included, so while nothing is drawn
+// (minimised) the light, the water, the turning, the demo and the plot go on
+// in step with the physics, and the toy is where it would have been when it
+// comes back.
+struct TFrameTimer {
+    TTimeSource Source;
+    bool Ended = false;   // a frame has ended since the start
+    uint64_t LastEnd = 0; // counter at the end of the last frame
+    uint64_t FrameStart = 0;
+
+    // The frame's start: the milliseconds since lastTick go to the physics
+    // accumulator and lastTick moves on to now.
+    void BeginFrame(uint32_t& lastTick, float& accumulator);
+    // After the frame's physics: its seconds (from the last frame's end; the
+    // first frame from its own start).
+    float EndFrame();
+    // Forgets the last frame, as before the first (a window made afresh).
+    void Restart() { Ended = false; }
+};
+
+// What the per-frame clocks move: the main window's unit-level values (a
+// test gives its own), and whether the light circles.
+struct TClockedValues {
+    float& LightAngle; // radians
+    TVector4f& LightPosition;
+    float& IdleSeconds;
+    bool& AutoRotate;
+    TVector3f& CameraRotation; // degrees
+    float& WaterTime;
+    int32_t& FrameCounter;
+    bool AnimateLight = false;
+    bool Still = false; // the idle time never starts the turning by itself
+};
+
+// Frame steps after the physics: light, idle time, auto-rotation, water clock
+// and frame counter (counting the frame only when it was drawn). dt in
+// seconds. Returns true when the cursor is to be hidden.
+bool AdvanceFrameClocks(const TClockedValues& values, float dt, bool drawn);

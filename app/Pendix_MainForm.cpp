@@ -8,6 +8,7 @@
 #include "app/Pendix_Configuration.h"
 #include "app/ToyControls.h"
 #include "app/ViewControls.h"
+#include "app/ViewOverlay.h"
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
 #include "platform/Clock.h"
@@ -365,6 +366,7 @@ void TForm1::FormDestroy() {
     ChassisModel.reset();
     RopeModel.reset();
     ToyFormDestroy();
+    FreeViewOverlay();
     if (RenderingContext) {
         DeactivateRenderingContext(DeviceContext);
         DeleteRenderingContext(RenderingContext);
@@ -553,6 +555,10 @@ bool TForm1::DrawFrame() {
     TimedPass("overlay", [&] { DrawOverlay(*TextureManager); });
     if (ToyPanelOpen()) {
         TimedPass("panel", [] { DrawToyPanel(Cradle); });
+    }
+    if (ViewOverlayWanted()) { // the corner line, the key list, the frame rate
+        TimedPass("view_overlay",
+                  [this] { DrawViewOverlay(Window, RenderingContext, DriverCapabilities); });
     }
     return true;
 }

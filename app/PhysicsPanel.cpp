@@ -42,19 +42,6 @@ struct TPanelState {
 
 TPanelState Panel;
 
-// What the host needs to know of the context, from the one capability record.
-TImGuiHostGL HostGL(const TDriverCapabilities& caps) {
-    TImGuiHostGL gl;
-    gl.Program20 = caps.GLVersion >= 20;
-    gl.ProgramObjects = caps.ShaderObjects;
-    gl.Buffers = caps.VertexBuffers;
-    gl.Framebuffers = caps.FramebufferObjects;
-    gl.TextureUnits = caps.TextureUnits;
-    gl.CubeMaps = caps.CubeMaps;
-    gl.Texture3D = caps.Texture3D;
-    return gl;
-}
-
 const ImU32 BallColors[PlotBalls] = {IM_COL32(255, 96, 96, 255), IM_COL32(255, 192, 64, 255),
                                      IM_COL32(96, 224, 96, 255), IM_COL32(80, 176, 255, 255),
                                      IM_COL32(208, 128, 255, 255)};
@@ -223,10 +210,23 @@ void DrawWidgets(const TCradle& cradle, const TPanelActions& actions) {
 
 } // namespace
 
+// What the host needs to know of the context, from the one capability record.
+TImGuiHostGL ImGuiHostGLFor(const TDriverCapabilities& caps) {
+    TImGuiHostGL gl;
+    gl.Program20 = caps.GLVersion >= 20;
+    gl.ProgramObjects = caps.ShaderObjects;
+    gl.Buffers = caps.VertexBuffers;
+    gl.Framebuffers = caps.FramebufferObjects;
+    gl.TextureUnits = caps.TextureUnits;
+    gl.CubeMaps = caps.CubeMaps;
+    gl.Texture3D = caps.Texture3D;
+    return gl;
+}
+
 void TogglePhysicsPanel(TWindowHandle window, TGLContextHandle context,
                         const TDriverCapabilities& caps) {
     if (!Panel.Host) {
-        Panel.Host = std::make_unique<TImGuiHost>(window, context, PanelFont, HostGL(caps));
+        Panel.Host = std::make_unique<TImGuiHost>(window, context, PanelFont, ImGuiHostGLFor(caps));
     }
     Panel.Open = !Panel.Open;
     Panel.Host->SetShown(Panel.Open);

@@ -265,16 +265,20 @@ std::string KeyListText() {
     if (!KeyList) {
         return "";
     }
-    return "Keys\n"
-           "Left button   grab and pull a ball\n"
-           "Right button  turn the view;  wheel  zoom\n"
-           "1 to 4        lift that many balls\n"
-           "Space         pause;  [ ]  slower, faster\n"
-           "s  shadows    c  reflections    g  shaders\n"
-           "a  circling light    d  shadow volumes\n"
-           "r  turn the view     m  sound\n"
-           "p  physics panel     F11  full screen\n"
-           "F1  this list        Esc  quit";
+    return "Left button\tgrab a ball, pull it along the row\n"
+           "Right button\tturn the view\n"
+           "Wheel\tnearer, farther\n"
+           "1 to 4\tlift that many balls\n"
+           "Space\tpause the balls\n"
+           "[  ]\tslower, faster (1/16 to 1)\n"
+           "s  c  g\tshadows, reflections, shaders\n"
+           "a  d\tcircling light, shadow volumes\n"
+           "r\tturn the view\n"
+           "m\tsound\n"
+           "p\tphysics panel\n"
+           "F11\tfull screen or window\n"
+           "F1\tthis list\n"
+           "Esc\tquit";
 }
 
 std::string FrameRateText() {

@@ -70,8 +70,8 @@ std::optional<TWindowPlace> RestoredWindowPlace();
 
 // The facts the state file carries (app/StateReport).
 TStateFacts ViewStateFacts(TWindowHandle window);
-// The corner line, the key list and the frame rate, as text lines to draw
-// (empty when none is to be shown).
+// The corner line, the key list (lines of "keys<TAB>what they do") and the
+// frame rate, as text to draw (empty when none is to be shown).
 std::string CornerOverlayText();
 std::string KeyListText();
 std::string FrameRateText();

@@ -2,6 +2,8 @@
 // widgets and the plot drawn with ImGui through the main window's ImGui host.
 #include "app/PhysicsPanel.h"
 
+#include "app/ViewOverlay.h"
+
 #include "physics/Cradle.h"
 #include "physics/CradleMeter.h"
 #include "physics/Newton.h"
@@ -198,6 +200,7 @@ void DrawWidgets(const TCradle& cradle, const TPanelActions& actions) {
         if (ImGui::Button("Rest") && actions.Rest) {
             actions.Rest();
         }
+        DrawViewPanelWidgets(); // pause, time scale, still view, screen on
         ImGui::Separator();
         DrawPlots();
     }

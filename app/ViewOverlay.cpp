@@ -89,6 +89,30 @@ void DrawViewOverlay(TWindowHandle window, TGLContextHandle context,
     });
 }
 
+void DrawViewPanelWidgets() {
+    TTimeScale scale = PhysicsTimeScale();
+    bool changed = ImGui::Checkbox("Pause", &scale.Paused);
+    ImGui::SameLine();
+    ImGui::PushItemWidth(110);
+    const std::string text = TimeScaleText(scale); // no '%' in it: shown as it is
+    changed |= ImGui::SliderInt("Time scale", &scale.Exponent, TTimeScale::SlowestExponent, 0,
+                                text.c_str(), ImGuiSliderFlags_AlwaysClamp);
+    ImGui::PopItemWidth();
+    if (changed) {
+        SetTimeScaleExponent(scale, scale.Exponent);
+        SetPhysicsTimeScale(scale);
+    }
+    bool still = StillView();
+    if (ImGui::Checkbox("Still view", &still)) {
+        SetStillView(still);
+    }
+    ImGui::SameLine();
+    bool screenOn = KeepScreenOn();
+    if (ImGui::Checkbox("Keep the screen on", &screenOn)) {
+        SetKeepScreenOn(screenOn);
+    }
+}
+
 void FreeViewOverlay() {
     Host.reset();
 }

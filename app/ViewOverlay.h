@@ -14,5 +14,9 @@ bool ViewOverlayWanted();
 // current). GL state: left as found.
 void DrawViewOverlay(TWindowHandle window, TGLContextHandle context,
                      const TDriverCapabilities& caps);
+// The physics panel's part for the view (inside its ImGui window): "Pause",
+// the time scale from 1/16 to 1, "Still view" and "Keep the screen on" (both
+// remembered).
+void DrawViewPanelWidgets();
 // Frees the host while the rendering context is still current.
 void FreeViewOverlay();

@@ -1,10 +1,12 @@
 // The view's remembered keys in the settings file: their round trip beside
 // the dialog's switches, files without them, bad values, keys given twice,
-// Start keeping them, and the panel's and window's writes leaving the
-// switches (and a damaged file) alone.
+// Start keeping them, the panel's and window's writes leaving the switches
+// (and a damaged file) alone, and the panel's boxes written at once while the
+// command line's --still and --keep-screen-on never are.
 #include "app/ViewSettings.h"
 
 #include "app/CommandLine.h"
+#include "app/ViewControls.h"
 #include "app/Settings.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +135,40 @@ TEST_F(ViewSettings, TheFirstWriteMakesTheFileWithTheDialogsDefaults) {
     TSwitchSettings expected;
     expected.View.Still = true;
     EXPECT_EQ(LoadSettings(File, err), expected);
+}
+
+TEST_F(ViewSettings, ThePanelsBoxesAreWrittenTheCommandLineIsNot) {
+    TSwitchSettings saved{false, true, true, true};
+    saved.View.Window = TWindowPlace{0, 0, 640, 480};
+    std::ostringstream err;
+    ASSERT_TRUE(SaveSettings(File, saved, err));
+    const std::string before = Read();
+    // --still and --keep-screen-on for this run: on, and nothing written.
+    SetViewOptions({.Still = true,
+                    .KeepScreenOn = true,
+                    .Remember = true,
+                    .Remembered = RecalledViewSettings()});
+    EXPECT_TRUE(StillView());
+    EXPECT_TRUE(KeepScreenOn());
+    EXPECT_EQ(Read(), before);
+    // The panel's box: written at once, with the remembered values beside it.
+    SetKeepScreenOn(false);
+    EXPECT_FALSE(KeepScreenOn());
+    TSwitchSettings now = LoadSettings(File, err);
+    EXPECT_EQ(now.View, (TViewSettings{false, false, TWindowPlace{0, 0, 640, 480}}));
+    SetStillView(true);
+    now = LoadSettings(File, err);
+    EXPECT_TRUE(now.View.Still);
+    EXPECT_FALSE(now.View.KeepScreenOn);
+    EXPECT_FALSE(now.FullScreen);
+    // Not the program's own window (tests, the benchmark): nothing is written.
+    SetViewOptions({});
+    const std::string after = Read();
+    SetStillView(false);
+    SetKeepScreenOn(true);
+    EXPECT_EQ(Read(), after);
+    SetViewOptions({});
+    EXPECT_EQ(err.str(), "");
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 # server is set to start its saver after 2 s without input; with Pendix
 # running and no option, it starts; with --keep-screen-on it does not. What SDL
 # itself reports is read through the program's state file (PENDIX_STATE_FILE):
-# "screensaver=allowed" or "screensaver=blocked".
+# "screensaver=allowed" or "screensaver=blocked". The panel's box, remembered
+# in the settings file as keep-screen-on=true, keeps the screen on as the
+# option does.
 # Usage: e2e-screen-lock.sh PENDIX GLX_HOST_WINDOW
 source "$(dirname "$0")/e2e-common.sh"
 pendix=$1
@@ -27,11 +29,18 @@ state() {
   sed -n "s/^$1=//p" "$PENDIX_STATE_FILE"
 }
 
+conf="$XDG_CONFIG_HOME/pendix/pendix.conf"
 results=""
-for option in "" --keep-screen-on; do
+for option in "" --keep-screen-on remembered; do
   rm -f "$PENDIX_STATE_FILE"
-  # shellcheck disable=SC2086 # no option is no word
-  start_app "$pendix" --skip-dialog --windowed --no-sound $option
+  if [ "$option" = remembered ]; then
+    mkdir -p "$(dirname "$conf")"
+    printf 'fullscreen=false\nshadows=true\nreflections=true\nglsl=true\nkeep-screen-on=true\n' >"$conf"
+    start_app "$pendix" --skip-dialog --no-sound
+  else
+    # shellcheck disable=SC2086 # no option is no word
+    start_app "$pendix" --skip-dialog --windowed --no-sound $option
+  fi
   wait_main_window 60 >/dev/null
   reported=$(state screensaver)
   saver=$(saver_after_idle)

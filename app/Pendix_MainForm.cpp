@@ -302,6 +302,13 @@ void TForm1::FormCreate() {
         throw std::runtime_error("The OpenGL driver has no multitexture (OpenGL 1.3 or "
                                  "GL_ARB_multitexture), which every frame needs");
     }
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    if (depthBits == 0 && IsHostWindow(Window)) { // a host's visual; ours always has depth
+        std::cerr << "pendix: the window to draw into has no depth buffer: surfaces behind "
+                     "others may show through"
+                  << std::endl;
+    }
     // 6. Start-up GL state.
     SetStartupGLState();
     // 7. Camera.

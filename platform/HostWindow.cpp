@@ -7,6 +7,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,11 +63,23 @@ Display* DisplayOf(SDL_Window* window) {
 volatile std::sig_atomic_t StopSignal = 0;
 volatile std::sig_atomic_t LoopRunning = 0;
 
+// The loop ends the program at its next pass; a frame that takes too long
+// (a large window on a slow machine) is cut short by the alarm, so the end
+// never comes later than the daemon expects.
+constexpr long StopGraceMicroseconds = 700000;
+
+void OnStopAlarm(int) {
+    _exit(0);
+}
+
 void OnStopSignal(int) {
     if (!LoopRunning || StopSignal) {
         _exit(0); // nothing drawn yet, or the loop did not answer the first one
     }
     StopSignal = 1;
+    struct itimerval alarm {};
+    alarm.it_value.tv_usec = StopGraceMicroseconds;
+    setitimer(ITIMER_REAL, &alarm, nullptr);
 }
 
 } // namespace
@@ -166,6 +179,10 @@ void InstallStopSignals() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    struct sigaction alarm {};
+    alarm.sa_handler = OnStopAlarm;
+    sigemptyset(&alarm.sa_mask);
+    sigaction(SIGALRM, &alarm, nullptr);
 }
 
 void SetLoopRunning(bool running) {

@@ -37,8 +37,9 @@ void GetHostWindowSize(TWindowHandle window, int& width, int& height);
 // DestroyPlatformWindow's part: the host itself stays as it is.
 void ForgetHostWindow(TWindowHandle window);
 
-// SIGTERM and SIGINT end the program: before the loop runs at once (status
-// 0), afterwards at the next pass of the loop, which sees StopRequested().
+// SIGTERM and SIGINT end the program with status 0: before the loop runs at
+// once, afterwards at the next pass of the loop, which sees StopRequested(),
+// or 0.7 s after the signal when that pass has not come by then.
 void InstallStopSignals();
 void SetLoopRunning(bool running);
 bool StopRequested();

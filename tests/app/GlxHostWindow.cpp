@@ -1,5 +1,6 @@
 // Test tool: a small X client that stands in for a screensaver daemon. It
-// makes a window with a GLX visual that has depth and stencil bits, fills it
+// makes a window with a GLX visual that has depth and stencil bits (or, when
+// asked, no stencil, or neither), fills it
 // with magenta, prints its id and then obeys commands read from stdin, one a
 // line, answering each with one line on stdout:
 //   size                 the window's size: "W H"
@@ -14,7 +15,8 @@
 // `glx-host-window --saver` prints the X server's screen saver state as
 // "saver=on", "saver=off" or "saver=disabled", and `--saver-timeout S` sets
 // the server to start its screen saver after S seconds without input.
-// Usage: glx-host-window W H | --root FILE.png | --saver | --saver-timeout S
+// Usage: glx-host-window W H [no-stencil|no-depth] | --root FILE.png | --saver
+//        | --saver-timeout S
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -108,23 +111,37 @@ int PrintSaverState(Display* display) {
     return 0;
 }
 
-Window MakeGlxWindow(Display* display, unsigned width, unsigned height) {
-    int attributes[] = {GLX_RGBA,
-                        GLX_DOUBLEBUFFER,
-                        GLX_RED_SIZE,
-                        8,
-                        GLX_GREEN_SIZE,
-                        8,
-                        GLX_BLUE_SIZE,
-                        8,
-                        GLX_DEPTH_SIZE,
-                        24,
-                        GLX_STENCIL_SIZE,
-                        8,
-                        None};
-    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
+// A double-buffered RGBA GLX visual of 24 bits with exactly these depth and
+// stencil sizes, or null.
+XVisualInfo* FindVisual(Display* display, int depthBits, int stencilBits) {
+    XVisualInfo pattern{};
+    pattern.screen = DefaultScreen(display);
+    int count = 0;
+    XVisualInfo* visuals = XGetVisualInfo(display, VisualScreenMask, &pattern, &count);
+    XVisualInfo* found = nullptr;
+    for (int i = 0; i < count && !found; ++i) {
+        int gl = 0, rgba = 0, doubled = 0, depth = 0, stencil = 0;
+        glXGetConfig(display, &visuals[i], GLX_USE_GL, &gl);
+        glXGetConfig(display, &visuals[i], GLX_RGBA, &rgba);
+        glXGetConfig(display, &visuals[i], GLX_DOUBLEBUFFER, &doubled);
+        glXGetConfig(display, &visuals[i], GLX_DEPTH_SIZE, &depth);
+        glXGetConfig(display, &visuals[i], GLX_STENCIL_SIZE, &stencil);
+        if (gl && rgba && doubled && depth == depthBits && stencil == stencilBits &&
+            visuals[i].depth == 24) {
+            found = static_cast<XVisualInfo*>(std::malloc(sizeof(XVisualInfo)));
+            *found = visuals[i];
+        }
+    }
+    XFree(visuals);
+    return found;
+}
+
+Window MakeGlxWindow(Display* display, unsigned width, unsigned height, int depthBits,
+                     int stencilBits) {
+    XVisualInfo* visual = FindVisual(display, depthBits, stencilBits);
     if (!visual) {
-        std::fprintf(stderr, "glx-host-window: no GLX visual with depth 24 and stencil 8\n");
+        std::fprintf(stderr, "glx-host-window: no GLX visual with depth %d and stencil %d\n",
+                     depthBits, stencilBits);
         return 0;
     }
     const Window root = RootWindow(display, visual->screen);
@@ -196,13 +213,17 @@ int main(int argc, char** argv) {
         XCloseDisplay(display);
         return 0;
     }
-    if (argc != 3) {
-        std::fprintf(
-            stderr, "usage: glx-host-window W H | --root FILE.png | --saver | --saver-timeout S\n");
+    // The visual: depth 24 and stencil 8, or what the third word asks for.
+    const std::string kind = argc == 4 ? argv[3] : "";
+    if (argc < 3 || argc > 4 || (argc == 4 && kind != "no-stencil" && kind != "no-depth")) {
+        std::fprintf(stderr, "usage: glx-host-window W H [no-stencil|no-depth] | --root FILE.png "
+                             "| --saver | --saver-timeout S\n");
         return 2;
     }
-    const Window window =
-        MakeGlxWindow(display, unsigned(std::stoul(argv[1])), unsigned(std::stoul(argv[2])));
+    const int depthBits = kind == "no-depth" ? 0 : 24;
+    const int stencilBits = kind.empty() ? 8 : 0;
+    const Window window = MakeGlxWindow(display, unsigned(std::stoul(argv[1])),
+                                        unsigned(std::stoul(argv[2])), depthBits, stencilBits);
     const int status = window ? Serve(display, window) : 1;
     XCloseDisplay(display);
     return status;

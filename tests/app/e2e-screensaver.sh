@@ -6,7 +6,8 @@
 # SIGINT and by destroying the host, each with status 0 (the time each took
 # is printed; allowed here: 5 s, for a loaded machine). Pendix makes no window
 # of its own. A window id that names no window ends it with status 1 and one
-# line on stderr, no dialog.
+# line on stderr, no dialog. A host visual without stencil bits gets the view
+# without shadows and a word of it on stderr.
 # Usage: e2e-screensaver.sh PENDIX GLX_HOST_WINDOW ARTIFACTS
 source "$(dirname "$0")/e2e-common.sh"
 pendix=$1
@@ -58,7 +59,7 @@ stop_and_time() {
 
 HOST_PID=""
 start_host() {
-  coproc HOST { exec "$client" "$1" "$2" 2>"$E2E_TMP/host.err"; }
+  coproc HOST { exec "$client" "$@" 2>"$E2E_TMP/host.err"; }
   HOST_PID=$HOST_PID
   read -r -t 20 -u "${HOST[0]}" HOST_ID || fail "the host client gave no window id: $(cat "$E2E_TMP/host.err")"
 }
@@ -122,7 +123,17 @@ int_ms=$STOP_MS
 [ "$EXIT_STATUS" = 0 ] || fail "status $EXIT_STATUS after SIGINT"
 stop_host
 
-# 5. An id that names no window: status 1, one line, no dialog.
+# 5. A host visual without stencil bits: drawn without shadows, said on stderr.
+start_host 400 300 no-stencil
+start_app "$pendix" --window-id "$HOST_ID"
+poll_capture "f > 0.99 && m < 0.05" 60 host_say capture "$artifacts/host-no-stencil.png" >/dev/null
+stop_and_time TERM 5
+[ "$EXIT_STATUS" = 0 ] || fail "no stencil: status $EXIT_STATUS after SIGTERM"
+grep -q '^pendix: effects: shadows off (0 stencil bits, not 8)' "$E2E_TMP/app.err" ||
+  fail "no stencil: stderr does not say shadows are off: $(cat "$E2E_TMP/app.err")"
+stop_host
+
+# 6. An id that names no window: status 1, one line, no dialog.
 status=0
 timeout 20 "$pendix" --window-id 0x1ffffff0 >"$E2E_TMP/bad.out" 2>"$E2E_TMP/bad.err" || status=$?
 [ "$status" = 1 ] || fail "status $status for a window that does not exist"

@@ -56,6 +56,9 @@ void ErrorLineOnly(const std::string& caption, const std::string& text) {
 int RunScreensaver(const TCommandLine& options, const THostWindowChoice& host) {
     SetMessageBoxFunction(ErrorLineOnly);
     InstallStopSignals();
+    if (!host.Root) {
+        WatchHostWindow(host.Id);
+    }
     PlatformInit();
     SetWorkingFolderToData();
     auto dialog = std::make_unique<TConfigForm>();

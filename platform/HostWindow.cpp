@@ -7,7 +7,9 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <poll.h>
 #include <sys/time.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +24,7 @@ struct THost {
     Display* XDisplay = nullptr;
     ::Window Id = 0;
     int Width = 0, Height = 0;
+    bool Gone = false;
 };
 
 THost Host;
@@ -131,7 +134,7 @@ TWindowHandle AdoptHostWindow(unsigned long windowId) {
         throw EPlatformError(std::string("Cannot draw into the window ") + id + ": " +
                              SDL_GetError());
     }
-    Host = THost{window, DisplayOf(window), ::Window(windowId), 0, 0};
+    Host = THost{window, DisplayOf(window), ::Window(windowId), 0, 0, false};
     if (!Host.XDisplay || !RefreshHostWindow(window)) {
         SDL_DestroyWindow(window);
         Host = THost{};
@@ -154,8 +157,9 @@ bool RefreshHostWindow(TWindowHandle window) {
         return true;
     }
     XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(Host.XDisplay, Host.Id, &attributes)) {
-        return false; // BadWindow: the host was destroyed
+    if (Host.Gone || !XGetWindowAttributes(Host.XDisplay, Host.Id, &attributes)) {
+        Host.Gone = true; // BadWindow: the host was destroyed
+        return false;
     }
     Host.Width = attributes.width;
     Host.Height = attributes.height;
@@ -191,4 +195,39 @@ void SetLoopRunning(bool running) {
 
 bool StopRequested() {
     return StopSignal != 0;
+}
+
+void WatchHostWindow(unsigned long windowId) {
+    const pid_t program = getpid();
+    const pid_t watcher = fork();
+    if (watcher != 0) {
+        return; // the program (or no watcher, when fork failed: the loop still sees the end)
+    }
+    // The watcher: its own connection, told when the host is destroyed.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        _exit(0);
+    }
+    XSetErrorHandler(IgnoreXError);
+    XSetIOErrorHandler(DisplayGone);
+    XSelectInput(display, ::Window(windowId), StructureNotifyMask);
+    XSync(display, False);
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    while (getppid() == program) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == DestroyNotify && event.xdestroywindow.window == ::Window(windowId)) {
+                kill(program, SIGTERM);
+                _exit(0);
+            }
+        }
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, ::Window(windowId), &attributes)) {
+            kill(program, SIGTERM); // gone before we were watching
+            _exit(0);
+        }
+        poll(&connection, 1, 250);
+    }
+    _exit(0);
 }

@@ -41,5 +41,10 @@ void ForgetHostWindow(TWindowHandle window);
 // once, afterwards at the next pass of the loop, which sees StopRequested(),
 // or 0.7 s after the signal when that pass has not come by then.
 void InstallStopSignals();
+// A small watcher process of its own X connection that sends the program
+// SIGTERM when the host window is destroyed: the program may then be deep in
+// a frame the GL driver makes slow for a window it can no longer read. Call
+// before the video subsystem starts (it forks).
+void WatchHostWindow(unsigned long windowId);
 void SetLoopRunning(bool running);
 bool StopRequested();

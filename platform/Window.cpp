@@ -183,7 +183,13 @@ std::string GetWindowCaption(TWindowHandle window) {
 
 void GetClientSize(TWindowHandle window, int& width, int& height) {
     if (IsHostWindow(window)) {
-        GetHostWindowSize(window, width, height); // SDL never hears of its resizes
+        // Asked of the X server each time: SDL never hears of a host's resizes,
+        // and a frame must not start on a host that is gone (0 x 0 then), for
+        // the GL driver would size its buffers from a window it cannot read.
+        width = height = 0;
+        if (RefreshHostWindow(window)) {
+            GetHostWindowSize(window, width, height);
+        }
         return;
     }
     SDL_GetWindowSize(window, &width, &height);

@@ -3,7 +3,8 @@
 # the daemon (nothing is installed): on the root window of a fresh server;
 # into a GLX window given by --window-id, also when it grows to 320 x 240;
 # given by XSCREENSAVER_WINDOW with -root; ended by SIGTERM,
-# SIGINT and by destroying the host, each with status 0 (the time each took
+# SIGINT, by destroying the host and by the display going away, each with
+# status 0 (the time each took
 # is printed; allowed here: 5 s, for a loaded machine). Pendix makes no window
 # of its own. A window id that names no window ends it with status 1 and one
 # line on stderr, no dialog. A host visual without stencil bits gets the view
@@ -139,9 +140,26 @@ timeout 20 "$pendix" --window-id 0x1ffffff0 >"$E2E_TMP/bad.out" 2>"$E2E_TMP/bad.
 [ "$status" = 1 ] || fail "status $status for a window that does not exist"
 grep -q "0x1ffffff0" "$E2E_TMP/bad.err" || fail "the error does not name the id: $(cat "$E2E_TMP/bad.err")"
 
+# 7. The display goes away under it (last: the server is gone afterwards).
+start_app "$pendix" -root
+poll_capture "f > 0.99" 60 "$client" --root "$artifacts/root-before-display-gone.png" >/dev/null
+start=$(date +%s%N)
+kill "$XVFB_PID"
+XVFB_PID=""
+while kill -0 "$APP_PID" 2>/dev/null; do
+  [ $((($(date +%s%N) - start) / 1000000)) -lt 5000 ] || fail "still running 5 s after the display went"
+  sleep 0.01
+done
+gone_ms=$((($(date +%s%N) - start) / 1000000))
+EXIT_STATUS=0
+wait "$APP_PID" || EXIT_STATUS=$?
+APP_PID=""
+[ "$EXIT_STATUS" = 0 ] || fail "status $EXIT_STATUS when the display went away"
+
 echo "root: $root_line; exit after SIGTERM ${root_ms} ms"
 echo "host capture: $capture_line"
 echo "host resized: $resize_line; exit after SIGTERM ${term_ms} ms"
 echo "host destroyed: exit after ${destroy_ms} ms"
 echo "XSCREENSAVER_WINDOW with -root: exit after SIGINT ${int_ms} ms"
+echo "display gone: exit after ${gone_ms} ms"
 echo "ok: all cases ended with status 0; pictures in $artifacts"

@@ -208,10 +208,14 @@ void WatchHostWindow(unsigned long windowId) {
     if (!display) {
         _exit(0);
     }
+    Host.Id = ::Window(windowId); // its errors about the host are expected
     XSetErrorHandler(IgnoreXError);
     XSetIOErrorHandler(DisplayGone);
     XSelectInput(display, ::Window(windowId), StructureNotifyMask);
-    XSync(display, False);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, ::Window(windowId), &attributes)) {
+        _exit(0); // no such window: the program says so itself
+    }
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
     while (getppid() == program) {
         while (XPending(display) > 0) {
@@ -222,9 +226,8 @@ void WatchHostWindow(unsigned long windowId) {
                 _exit(0);
             }
         }
-        XWindowAttributes attributes{};
         if (!XGetWindowAttributes(display, ::Window(windowId), &attributes)) {
-            kill(program, SIGTERM); // gone before we were watching
+            kill(program, SIGTERM); // gone, its notice missed
             _exit(0);
         }
         poll(&connection, 1, 250);

@@ -18,6 +18,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 int RunReportingErrors(const std::function<int()>& body) {
@@ -95,18 +96,23 @@ int RunPendix(const TCommandLine& options) {
     auto dialog = std::make_unique<TConfigForm>();
     ConfigForm = dialog.get();
     const TRecalledSwitches recalled = RecallSwitches(*dialog, std::cerr);
+    bool settingsComplained = recalled.Complained; // one line a run about the file
     ApplyCommandLine(options, *dialog);
     SetDemoMode(options.Demo);
     const bool started = options.SkipDialog || dialog->ShowModal() == ModalResultStart;
     if (started && !options.SkipDialog) {
-        RememberSwitches(*dialog, recalled, options, std::cerr);
+        std::ostringstream saved;
+        RememberSwitches(*dialog, recalled, options, saved);
+        std::cerr << saved.str();
+        settingsComplained = settingsComplained || !saved.str().empty();
     }
     if (started) {
         SetViewOptions({.Still = options.Still,
                         .KeepScreenOn = options.KeepScreenOn,
                         .ShowFps = options.ShowFps,
                         .Remember = true,
-                        .Remembered = RecalledViewSettings()});
+                        .Remembered = RecalledViewSettings(),
+                        .SettingsComplained = settingsComplained});
         const TSoundSession sound(!options.NoSound);
         TForm1 form;
         form.Show();

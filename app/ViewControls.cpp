@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 
 namespace {
 
@@ -48,9 +49,15 @@ std::string ShadersAnswer() {
 }
 
 void RememberView() {
-    if (Options.Remember) {
-        RememberViewSettings(Options.Remembered, std::cerr);
+    if (!Options.Remember) {
+        return;
     }
+    std::ostringstream complaint;
+    RememberViewSettings(Options.Remembered, complaint);
+    if (!Options.SettingsComplained) {
+        std::cerr << complaint.str();
+    }
+    Options.SettingsComplained = Options.SettingsComplained || !complaint.str().empty();
 }
 
 } // namespace

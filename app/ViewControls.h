@@ -28,6 +28,9 @@ struct TViewOptions {
     // panel's boxes are written to the settings file.
     bool Remember = false;
     TViewSettings Remembered{}; // what the settings file holds
+    // The run already said something about the settings file: the view's
+    // writes say no more (one line a run).
+    bool SettingsComplained = false;
 };
 void SetViewOptions(const TViewOptions& options);
 

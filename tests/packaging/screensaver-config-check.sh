@@ -40,5 +40,13 @@ check() {
 for option in "${options[@]}"; do
   check "$option"
 done
-check "${options[*]}"
-echo "ok: well-formed; accepted: ${options[*]}"
+# All at once as the daemon passes them: each option once (its low end).
+together=""
+for option in "${options[@]}"; do
+  case " $together " in
+  *" ${option%% *} "*) ;;
+  *) together="$together $option" ;;
+  esac
+done
+check "$together"
+echo "ok: well-formed; accepted: ${options[*]}; together:$together"

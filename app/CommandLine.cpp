@@ -2,11 +2,14 @@
 #include "app/CommandLine.h"
 
 #include "app/Pendix_Configuration.h"
+#include "platform/HostWindow.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #ifndef PENDIX_VERSION
 #error "PENDIX_VERSION must come from the build (the project's version)"
@@ -15,6 +18,20 @@
 namespace {
 
 constexpr int UsageErrorStatus = 2;
+
+// Screensaver daemons pass their options with one dash; these become the long
+// options they stand for. Only whole words are taken.
+std::vector<std::string> LongSpellings(int argc, const char* const* argv) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (argument == "-root" || argument == "-window-id" || argument == "-fps") {
+            argument = "-" + argument;
+        }
+        arguments.push_back(argument);
+    }
+    return arguments;
+}
 
 } // namespace
 
@@ -46,16 +63,41 @@ TParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostr
     app.add_option("--max-fps", o.MaxFps,
                    "Draw at most N frames a second (default 60; 0: no limit)")
         ->check(CLI::Range(0, 1000));
+    app.add_option("--demo-interval", o.DemoInterval,
+                   "Seconds between the demonstration's lifts (2 to 600; default 8)")
+        ->check(CLI::Range(2.0f, 600.0f));
+    app.add_flag("--keep-screen-on", o.KeepScreenOn,
+                 "Keep the screen from blanking and locking while Pendix runs");
+    app.add_flag("--still", o.Still, "Never turn the view by itself");
+    app.add_option_function<std::string>(
+           "--window-id",
+           [&o](const std::string& text) {
+               o.WindowId = ParseWindowId(text);
+               if (!o.WindowId) {
+                   throw CLI::ValidationError("--window-id",
+                                              "not a window id (decimal or 0x hex): " + text);
+               }
+           },
+           "As a screensaver: draw into the X window ID (also -window-id)")
+        ->type_name("ID");
+    app.add_flag("--root", o.Root,
+                 "As a screensaver: draw on the root window, or on $XSCREENSAVER_WINDOW "
+                 "(also -root)");
+    app.add_flag("--fps", o.ShowFps, "Draw the frame rate in a corner (also -fps)");
     app.footer("Keys in the main window: 1 to 4 lift that many balls, p physics panel,\n"
                "s shadows, c reflections, g shaders, a circling light, d shadow volumes,\n"
-               "r turn the view, m mute, Esc quit. The dialog's switches and the quality\n"
-               "are remembered in $XDG_CONFIG_HOME/pendix/pendix.conf. See pendix(6).");
+               "r turn the view, m mute, Space pause, [ and ] slower and faster motion,\n"
+               "F11 full screen or window, F1 list of keys, Esc quit. The dialog's switches\n"
+               "and the quality are remembered in $XDG_CONFIG_HOME/pendix/pendix.conf. As an\n"
+               "X11 screensaver: -root, or -window-id ID, or XSCREENSAVER_WINDOW. See pendix(6).");
     // The reason and where to look, not the whole help in front of it.
     app.failure_message([](const CLI::App*, const CLI::Error& e) {
         return std::string("pendix: ") + e.what() + "\nTry 'pendix --help' for more information.\n";
     });
     try {
-        app.parse(argc, argv);
+        std::vector<std::string> arguments = LongSpellings(argc, argv);
+        std::reverse(arguments.begin(), arguments.end()); // CLI11 takes them last first
+        app.parse(arguments);
         if (!quality.empty()) {
             o.AutoQuality = quality == "auto";
         }
@@ -67,6 +109,27 @@ TParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostr
         result.ExitStatus = status == 0 ? 0 : UsageErrorStatus;
     }
     return result;
+}
+
+THostWindowChoice ChooseHostWindow(const TCommandLine& options, const char* environmentWindow,
+                                   std::ostream& err) {
+    THostWindowChoice choice;
+    if (options.WindowId) {
+        choice.Host = true;
+        choice.Id = *options.WindowId;
+        return choice;
+    }
+    if (environmentWindow) {
+        if (const auto id = ParseWindowId(environmentWindow)) {
+            choice.Host = true;
+            choice.Id = *id;
+            return choice;
+        }
+        err << "pendix: XSCREENSAVER_WINDOW is not a window id (decimal or 0x hex): \""
+            << environmentWindow << "\"; ignored\n";
+    }
+    choice.Host = choice.Root = options.Root;
+    return choice;
 }
 
 void ApplyCommandLine(const TCommandLine& options, TConfigForm& dialog) {

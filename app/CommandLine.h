@@ -23,7 +23,31 @@ struct TCommandLine {
     std::optional<bool> AutoQuality = std::nullopt;
     std::optional<int> TargetFps = std::nullopt;
     int MaxFps = 60;
+    float DemoInterval = 8;    // --demo-interval SECONDS: the demo's beat
+    bool KeepScreenOn = false; // --keep-screen-on: the screen saver may not run
+    bool Still = false;        // --still: the view never turns by itself
+    // The screensaver's options (also in their single-dash spellings -root,
+    // -window-id and -fps): draw into a window given by id, or on the root
+    // window, and draw the frame rate in a corner.
+    std::optional<unsigned long> WindowId = std::nullopt; // --window-id ID, decimal or 0x hex
+    bool Root = false;                                    // --root
+    bool ShowFps = false;                                 // --fps
 };
+
+// Where to draw: the program's own window, or a host window by its X id, or
+// the root window of the display (its id known only once X is open).
+struct THostWindowChoice {
+    bool Host = false;
+    bool Root = false;    // the root window (no id chosen)
+    unsigned long Id = 0; // when Host and not Root
+};
+
+// The host window from the options and the value of XSCREENSAVER_WINDOW
+// (null when unset): --window-id first, then the variable (alone or with
+// --root), then --root alone. A variable that is not a window id costs one
+// line on `err` and is ignored.
+THostWindowChoice ChooseHostWindow(const TCommandLine& options, const char* environmentWindow,
+                                   std::ostream& err);
 
 // Either the options to run with, or the status to exit with at once: 0 after
 // --help (usage on `out`) or --version (on `out`), 2 after an unknown option

@@ -5,7 +5,7 @@
 
 int TDemoCycle::Advance(float dt, bool grabbing) {
     if (grabbing) {
-        Wait = IntervalSeconds;
+        Wait = Interval;
         return 0;
     }
     if (std::isfinite(dt) && dt > 0) {
@@ -14,11 +14,11 @@ int TDemoCycle::Advance(float dt, bool grabbing) {
     if (Wait > 0) {
         return 0;
     }
-    // The overshoot counts towards the next wait, so lifts keep their 8 s beat;
+    // The overshoot counts towards the next wait, so lifts keep their beat;
     // after a stall longer than that the beat starts afresh.
-    Wait += IntervalSeconds;
+    Wait += Interval;
     if (Wait <= 0) {
-        Wait = IntervalSeconds;
+        Wait = Interval;
     }
     const int count = Next;
     Next = Next % LargestLift + 1;

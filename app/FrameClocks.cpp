@@ -61,7 +61,7 @@ bool AdvanceFrameClocks(const TClockedValues& v, float dt, bool drawn) {
     // frame that lands exactly there must still start the turning.
     if (v.IdleSeconds >= 1.5f) {
         hideCursor = true;
-        v.AutoRotate = true;
+        v.AutoRotate = v.AutoRotate || !v.Still;
     }
     if (v.AutoRotate) {
         v.CameraRotation.y += 5.0f * dt;

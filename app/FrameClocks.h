@@ -72,6 +72,7 @@ struct TClockedValues {
     float& WaterTime;
     int32_t& FrameCounter;
     bool AnimateLight = false;
+    bool Still = false; // the idle time never starts the turning by itself
 };
 
 // Frame steps after the physics: light, idle time, auto-rotation, water clock

@@ -7,13 +7,19 @@
 #include "app/Pendix_MainForm.h"
 #include "app/Settings.h"
 #include "app/ToyControls.h"
+#include "app/ViewControls.h"
+#include "platform/HostWindow.h"
 #include "platform/MessageBox.h"
+#include "platform/ScreenSaver.h"
 #include "platform/Shell.h"
 #include "sound/CradleSound.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 int RunReportingErrors(const std::function<int()>& body) {
@@ -40,14 +46,58 @@ struct TSoundSession {
     TSoundSession& operator=(const TSoundSession&) = delete;
 };
 
+// A screensaver shows no dialog of any kind: errors go to stderr alone.
+void ErrorLineOnly(const std::string& caption, const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+// Drawing into a window the screensaver daemon owns (or the root window):
+// no dialog, no window of its own, no sound; the demo cycle and the idle
+// turning run; the remembered settings are neither read nor written (the
+// daemon's options decide). Stops on SIGTERM/SIGINT, when the host goes.
+int RunScreensaver(const TCommandLine& options, const THostWindowChoice& host) {
+    SetMessageBoxFunction(ErrorLineOnly);
+    InstallStopSignals();
+    if (!host.Root) {
+        WatchHostWindow(host.Id);
+    }
+    PlatformInit();
+    SetWorkingFolderToData();
+    auto dialog = std::make_unique<TConfigForm>();
+    ConfigForm = dialog.get();
+    ApplyCommandLine(options, *dialog);
+    dialog->CheckBoxFullScreen.Checked = false; // the host's size is the size
+    SetDemoMode(true);
+    SetViewOptions(
+        {.Still = options.Still, .KeepScreenOn = options.KeepScreenOn, .ShowFps = options.ShowFps});
+    {
+        TForm1 form(800, 600, host.Root ? RootWindowId() : host.Id);
+        form.Show();
+        SetLoopRunning(true);
+        form.Run();
+        SetLoopRunning(false);
+    }
+    ConfigForm = nullptr;
+    return 0;
+}
+
 } // namespace
 
 int RunPendix(const TCommandLine& options) {
+    // Before video starts, which reads it: the screen saver runs unless asked.
+    AllowScreenSaver(!options.KeepScreenOn);
+    SetDemoInterval(options.DemoInterval);
+    const THostWindowChoice host =
+        ChooseHostWindow(options, std::getenv("XSCREENSAVER_WINDOW"), std::cerr);
+    if (host.Host) {
+        return RunScreensaver(options, host);
+    }
     PlatformInit();
     SetWorkingFolderToData();
     auto dialog = std::make_unique<TConfigForm>();
     ConfigForm = dialog.get();
     const TRecalledSwitches recalled = RecallSwitches(*dialog, std::cerr);
+    bool settingsComplained = recalled.Complained; // one line a run about the file
     ApplyCommandLine(options, *dialog);
     SetDemoMode(options.Demo);
     // The quality as remembered, unless the command line says otherwise for this run.
@@ -57,9 +107,18 @@ int RunPendix(const TCommandLine& options) {
     FrameOptions.MaxFps = options.MaxFps;
     const bool started = options.SkipDialog || dialog->ShowModal() == ModalResultStart;
     if (started && !options.SkipDialog) {
-        RememberSwitches(*dialog, recalled, options, std::cerr);
+        std::ostringstream saved;
+        RememberSwitches(*dialog, recalled, options, saved);
+        std::cerr << saved.str();
+        settingsComplained = settingsComplained || !saved.str().empty();
     }
     if (started) {
+        SetViewOptions({.Still = options.Still,
+                        .KeepScreenOn = options.KeepScreenOn,
+                        .ShowFps = options.ShowFps,
+                        .Remember = true,
+                        .Remembered = RecalledViewSettings(),
+                        .SettingsComplained = settingsComplained});
         const TSoundSession sound(!options.NoSound);
         TForm1 form;
         form.Show();

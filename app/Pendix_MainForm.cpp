@@ -8,10 +8,13 @@
 #include "app/FrameQuality.h"
 #include "app/Pendix_Configuration.h"
 #include "app/ToyControls.h"
+#include "app/ViewControls.h"
+#include "app/ViewOverlay.h"
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
 #include "platform/Clock.h"
 #include "platform/Pacing.h"
+#include "platform/HostWindow.h"
 #include "render/Capabilities.h"
 #include "render/ShadowPass.h"
 #include "shaders/ShaderSetup.h"
@@ -116,8 +119,9 @@ bool ReflectionsPossible() {
 }
 
 bool AdvanceFrameClocks(float dt, bool drawn) {
-    const TClockedValues values{LightAngle,     LightPosition, IdleSeconds,  AutoRotate,
-                                CameraRotation, WaterTime,     FrameCounter, AnimateLight};
+    TClockedValues values{LightAngle,     LightPosition, IdleSeconds,  AutoRotate,
+                          CameraRotation, WaterTime,     FrameCounter, AnimateLight};
+    values.Still = StillView(); // still: only 'r' starts the turning
     return AdvanceFrameClocks(values, dt, drawn);
 }
 
@@ -268,7 +272,7 @@ std::string CreateShaderPrograms(bool wanted) {
 
 } // namespace
 
-TForm1::TForm1(int clientWidth, int clientHeight) {
+TForm1::TForm1(int clientWidth, int clientHeight, unsigned long hostWindowId) {
     if (!ConfigForm) {
         throw std::logic_error("The settings dialog must exist before the main window");
     }
@@ -280,9 +284,20 @@ TForm1::TForm1(int clientWidth, int clientHeight) {
     params.ClientWidth = clientWidth;
     params.ClientHeight = clientHeight;
     params.Hidden = true;
-    Window = CreatePlatformWindow(params);
-    SetWindowOuterPosition(Window, WindowLeft, WindowTop);
+    if (const auto place = RestoredWindowPlace()) { // where the user left it
+        params.Left = place->Left;
+        params.Top = place->Top;
+        params.ClientWidth = place->Width;
+        params.ClientHeight = place->Height;
+    }
+    Window = hostWindowId ? AdoptHostWindow(hostWindowId) : CreatePlatformWindow(params);
+    SetWindowOuterPosition(Window, params.Left, params.Top);
+    ViewFormCreate(Window);
     Events.KeyPress = [this](char key) { FormKeyPress(key); };
+    Events.FunctionKey = [this](int number) {
+        ViewFunctionKey(Window, number);
+        ReportState(ViewStateFacts(Window));
+    };
     Events.Close = [this] { Close(); };
     Events.MouseDown = [this](TMouseButton b, TShiftState s, int x, int y) {
         FormMouseDown(b, s, x, y);
@@ -304,6 +319,7 @@ TForm1::TForm1(int clientWidth, int clientHeight) {
 }
 
 TForm1::~TForm1() {
+    ViewFormDestroy(Window);
     FormDestroy();
     DestroyPlatformWindow(Window);
 }
@@ -327,7 +343,7 @@ void TForm1::FormCreate() {
     //    epoxy resolves every entry point once the context is current.
     // 3. Full screen: no border, the whole usable desktop, no mode change.
     if (ConfigForm->CheckBoxFullScreen.Checked) {
-        MakeWindowBorderlessMaximized(Window);
+        SetWindowFullScreen(Window, true); // the desktop's own: panels covered too
     }
     // 4. Mirror texture size from the client height after step 3.
     int width = 0, height = 0;
@@ -344,6 +360,13 @@ void TForm1::FormCreate() {
                                  "GL_ARB_multitexture), which every frame needs");
     }
     StartFrameQuality(Window, DriverCapabilities.FramebufferObjects);
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    if (depthBits == 0 && IsHostWindow(Window)) { // a host's visual; ours always has depth
+        std::cerr << "pendix: the window to draw into has no depth buffer: surfaces behind "
+                     "others may show through"
+                  << std::endl;
+    }
     // 6. Start-up GL state.
     SetStartupGLState();
     // 7. Camera.
@@ -410,6 +433,7 @@ void TForm1::FormDestroy() {
     RopeModel.reset();
     ToyFormDestroy();
     StopFrameQuality();
+    FreeViewOverlay();
     if (RenderingContext) {
         DeactivateRenderingContext(DeviceContext);
         DeleteRenderingContext(RenderingContext);
@@ -452,9 +476,13 @@ void TForm1::FormKeyPress(char key) {
         ToggleSoundMute();
         break;
     default:
-        ToyKeyPress(key, {&Cradle, Window, RenderingContext, &DriverCapabilities});
+        if (!ViewKeyPress(key)) { // pause and time scale
+            ToyKeyPress(key, {&Cradle, Window, RenderingContext, &DriverCapabilities});
+        }
         break;
     }
+    AnswerKey(key);
+    ReportState(ViewStateFacts(Window));
 }
 
 void TForm1::TurnCamera(TShiftState shift) {
@@ -661,11 +689,17 @@ bool TForm1::DrawFrame() {
     if (ToyPanelOpen()) {
         TimedPass("panel", [] { DrawToyPanel(Cradle); });
     }
+    if (ViewOverlayWanted()) { // the corner line, the key list, the frame rate
+        TimedPass("view_overlay",
+                  [this] { DrawViewOverlay(Window, RenderingContext, DriverCapabilities); });
+    }
     return true;
 }
 
 void TForm1::ApplicationEvents1Idle() {
-    FrameTimer.BeginFrame(LastTickCount, PhysicsAccumulator);
+    float wallMilliseconds = 0; // slowed down or held back by the time scale
+    FrameTimer.BeginFrame(LastTickCount, wallMilliseconds);
+    PhysicsAccumulator += ScaledPhysicsMilliseconds(wallMilliseconds, GrabbedBody != nullptr);
     const bool drawn = DrawFrame();
     if (drawn) {
         TimedPass("swap", [this] { SwapWindowBuffers(Window); });
@@ -682,11 +716,13 @@ void TForm1::ApplicationEvents1Idle() {
     LastFrameDrawn = drawn;
     ToyAfterFrame(Cradle, dt);
     FrameWait = FrameQualityAfterFrame(double(workEnd) * 1000.0 / frequency, workMilliseconds);
+    ViewAfterFrame(Window, dt, drawn);
 }
 
 void TForm1::Timer1Timer() {
     SetWindowCaption(Window, TitleText() + " [" + std::to_string(FrameCounter) + " FPS]");
     FrameCounter = 0;
+    ReportState(ViewStateFacts(Window));
 }
 
 bool TForm1::RunOnce() {

@@ -110,8 +110,9 @@ class TForm1 {
   public:
     // Creates the (hidden) window and runs FormCreate; a failing step raises
     // and leaves nothing behind. The program's window has an 800 x 600 client
-    // area; the benchmark and the tests may ask for another.
-    explicit TForm1(int clientWidth = 800, int clientHeight = 600);
+    // area; the benchmark and the tests may ask for another. Given an X window
+    // id, draws into that window (a screensaver's host) instead of its own.
+    explicit TForm1(int clientWidth = 800, int clientHeight = 600, unsigned long hostWindowId = 0);
     ~TForm1(); // FormDestroy, then the window
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;

@@ -2,6 +2,8 @@
 // widgets and the plot drawn with ImGui through the main window's ImGui host.
 #include "app/PhysicsPanel.h"
 
+#include "app/ViewOverlay.h"
+
 #include "physics/Cradle.h"
 #include "physics/CradleMeter.h"
 #include "physics/Newton.h"
@@ -41,19 +43,6 @@ struct TPanelState {
 };
 
 TPanelState Panel;
-
-// What the host needs to know of the context, from the one capability record.
-TImGuiHostGL HostGL(const TDriverCapabilities& caps) {
-    TImGuiHostGL gl;
-    gl.Program20 = caps.GLVersion >= 20;
-    gl.ProgramObjects = caps.ShaderObjects;
-    gl.Buffers = caps.VertexBuffers;
-    gl.Framebuffers = caps.FramebufferObjects;
-    gl.TextureUnits = caps.TextureUnits;
-    gl.CubeMaps = caps.CubeMaps;
-    gl.Texture3D = caps.Texture3D;
-    return gl;
-}
 
 const ImU32 BallColors[PlotBalls] = {IM_COL32(255, 96, 96, 255), IM_COL32(255, 192, 64, 255),
                                      IM_COL32(96, 224, 96, 255), IM_COL32(80, 176, 255, 255),
@@ -238,6 +227,7 @@ void DrawWidgets(const TCradle& cradle, const TPanelActions& actions) {
         if (ImGui::Button("Rest") && actions.Rest) {
             actions.Rest();
         }
+        DrawViewPanelWidgets(); // pause, time scale, still view, screen on
         ImGui::Separator();
         DrawQualityWidgets(actions);
         ImGui::Separator();
@@ -252,10 +242,23 @@ void DrawWidgets(const TCradle& cradle, const TPanelActions& actions) {
 
 } // namespace
 
+// What the host needs to know of the context, from the one capability record.
+TImGuiHostGL ImGuiHostGLFor(const TDriverCapabilities& caps) {
+    TImGuiHostGL gl;
+    gl.Program20 = caps.GLVersion >= 20;
+    gl.ProgramObjects = caps.ShaderObjects;
+    gl.Buffers = caps.VertexBuffers;
+    gl.Framebuffers = caps.FramebufferObjects;
+    gl.TextureUnits = caps.TextureUnits;
+    gl.CubeMaps = caps.CubeMaps;
+    gl.Texture3D = caps.Texture3D;
+    return gl;
+}
+
 void TogglePhysicsPanel(TWindowHandle window, TGLContextHandle context,
                         const TDriverCapabilities& caps) {
     if (!Panel.Host) {
-        Panel.Host = std::make_unique<TImGuiHost>(window, context, PanelFont, HostGL(caps));
+        Panel.Host = std::make_unique<TImGuiHost>(window, context, PanelFont, ImGuiHostGLFor(caps));
     }
     Panel.Open = !Panel.Open;
     Panel.Host->SetShown(Panel.Open);

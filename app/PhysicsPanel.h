@@ -47,6 +47,10 @@ struct TPanelRect {
     float Left = 0, Top = 0, Width = 0, Height = 0;
 };
 
+// What an ImGui host needs to know of the context, from the one capability record.
+struct TImGuiHostGL;
+TImGuiHostGL ImGuiHostGLFor(const TDriverCapabilities& caps);
+
 // Opens or closes the panel. The first opening makes the ImGui host on the
 // window, whose rendering context (with these capabilities) must be current.
 void TogglePhysicsPanel(TWindowHandle window, TGLContextHandle context,

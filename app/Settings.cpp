@@ -90,7 +90,7 @@ bool ParseQualityKey(const std::string& key, const std::string& value, TQualityS
 
 // One key=value line into the settings; false with the reason when it is not one.
 bool ParseLine(const std::string& line, TSwitchSettings& settings, std::vector<bool>& seen,
-               std::string& reason) {
+               std::string& seenView, std::string& reason) {
     const std::size_t equals = line.find('=');
     if (equals == std::string::npos) {
         reason = "no '=' in " + Quoted(line);
@@ -116,6 +116,14 @@ bool ParseLine(const std::string& line, TSwitchSettings& settings, std::vector<b
         seen[k] = true;
         settings.*Keys[k].Switch = value == "true";
         return true;
+    }
+    if (IsViewSettingKey(key)) {
+        if (("\n" + seenView).find("\n" + key + "\n") != std::string::npos) {
+            reason = key + " given twice";
+            return false;
+        }
+        seenView += key + "\n";
+        return ParseViewSetting(key, value, settings.View, reason);
     }
     reason = "unknown key " + Quoted(key);
     return false;
@@ -148,12 +156,13 @@ std::string FormatSettings(const TSwitchSettings& settings) {
     }
     text += std::string("quality=") + (settings.Quality.Auto ? "auto" : "full") + "\n";
     text += "target_fps=" + std::to_string(settings.Quality.TargetFps) + "\n";
-    return text;
+    return text + FormatViewSettings(settings.View);
 }
 
 std::optional<TSwitchSettings> ParseSettings(const std::string& text, std::string& reason) {
     TSwitchSettings settings;
     std::vector<bool> seen(Keys.size() + 2, false); // the switches, then the two quality keys
+    std::string seenView;                           // the view's keys given so far, one a line
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -162,7 +171,7 @@ std::optional<TSwitchSettings> ParseSettings(const std::string& text, std::strin
             continue;
         }
         std::string why;
-        if (!ParseLine(trimmed, settings, seen, why)) {
+        if (!ParseLine(trimmed, settings, seen, seenView, why)) {
             reason = "line " + std::to_string(number) + ": " + why;
             return std::nullopt;
         }
@@ -260,7 +269,9 @@ TSwitchSettings SwitchesToRemember(const TSwitchSettings& remembered,
     return {pick(options.Windowed, remembered.FullScreen, atStart.FullScreen),
             pick(options.NoShadows, remembered.Shadows, atStart.Shadows),
             pick(options.NoReflections, remembered.Reflections, atStart.Reflections),
-            pick(options.NoGLSL, remembered.GLSL, atStart.GLSL), remembered.Quality};
+            pick(options.NoGLSL, remembered.GLSL, atStart.GLSL),
+            remembered.Quality,
+            remembered.View};
 }
 
 TRecalledSwitches RecallSwitches(TConfigForm& dialog, std::ostream& err) {

@@ -11,6 +11,8 @@
 // Command-line options change the run they are given for, never the file.
 #pragma once
 
+#include "app/ViewSettings.h"
+
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -34,6 +36,7 @@ struct TSwitchSettings {
     bool Reflections = true;
     bool GLSL = true;
     TQualitySettings Quality;
+    TViewSettings View{}; // the keys of app/ViewSettings.h
     bool operator==(const TSwitchSettings&) const = default;
 };
 
@@ -66,7 +69,8 @@ TSwitchSettings SwitchesOf(const TConfigForm& dialog);
 void TickSwitches(TConfigForm& dialog, const TSwitchSettings& settings);
 // What Start remembers: the dialog's switches, except each one a command-line
 // option unticked and the user left unticked, which keeps its remembered value;
-// the remembered quality (options change the run, never the file).
+// the remembered quality and the view's keys as remembered (options change
+// the run, never the file).
 TSwitchSettings SwitchesToRemember(const TSwitchSettings& remembered,
                                    const TSwitchSettings& atStart, const TCommandLine& options);
 

@@ -15,6 +15,7 @@
 namespace {
 
 bool Demo = false;
+float DemoInterval = TDemoCycle::IntervalSeconds;
 TDemoCycle Cycle;
 int Lifts = 0;
 double Clock = 0; // seconds of frames since the window was created
@@ -51,6 +52,11 @@ void PoseCradle(const TCradle& cradle, int count) {
 
 void SetDemoMode(bool on) {
     Demo = on;
+}
+
+void SetDemoInterval(float seconds) {
+    DemoInterval = seconds;
+    Cycle = TDemoCycle{DemoInterval};
 }
 
 bool DemoMode() {
@@ -98,7 +104,7 @@ void ToyAfterFrame(const TCradle& cradle, float dt) {
 
 void ToyFormDestroy() {
     FreePhysicsPanel();
-    Cycle = TDemoCycle{};
+    Cycle = TDemoCycle{DemoInterval};
     Lifts = 0;
     Clock = 0;
 }

@@ -24,6 +24,8 @@ struct TToyTarget {
 
 // --demo: on for the program's run (set before the main window runs).
 void SetDemoMode(bool on);
+// --demo-interval: seconds between the demo's lifts (8 unless given).
+void SetDemoInterval(float seconds);
 bool DemoMode();
 
 // A typed character; true when it was one of the toy's keys and was acted on.

@@ -3,6 +3,8 @@
 // JSON object (how much of an impact crosses the row, what the middle balls
 // and the released ball keep, energy kept, joint separation, cost of one
 // update). Measures only; asserts nothing.
+#include "app/Pendix_MainForm.h"
+#include "app/TimeScale.h"
 #include "bench/JointProbe.h"
 #include "math/VectorMath.h"
 #include "models/gl3ds.h"
@@ -127,11 +129,34 @@ float Energy(const TScene& scene) {
 
 // ---- measuring ------------------------------------------------------------------------
 
+// The frame loop's own arithmetic on a fake wall clock: frames of 1 ms each
+// add their scaled time to the accumulator, and the physics iterations it
+// holds (two steps each) are the steps the meter then runs one by one.
+struct TFakeFrameClock {
+    static constexpr float FrameMilliseconds = 1.0f;
+    TTimeScale Scale;
+    double WallMilliseconds = 0;
+    float Accumulator = 0;
+    int PendingSteps = 0;
+
+    // Advances the clock to the frame whose physics runs the next step.
+    void WaitForStep() {
+        while (PendingSteps == 0) {
+            WallMilliseconds += FrameMilliseconds;
+            Accumulator += ScaledMilliseconds(Scale, FrameMilliseconds);
+            RunPhysicsIterations(Accumulator, [this](float) { ++PendingSteps; });
+        }
+        --PendingSteps;
+    }
+};
+
 struct TMeter {
     std::vector<double> UpdateMicroseconds;
     float JointDrift = 0;
+    TFakeFrameClock Clock;
 
     void Update(TScene& scene) {
+        Clock.WaitForStep();
         auto start = std::chrono::steady_clock::now();
         NewtonUpdate(scene.Cradle.World, Step);
         auto end = std::chrono::steady_clock::now();
@@ -191,6 +216,7 @@ void Settle(TScene& scene, TMeter& meter) {
 struct TImpact {
     float VIn = 0, T = 0, S = 0, R = 0;
     float TimeOfContact = -1;
+    double WallOfContact = -1; // on the fake frame clock, milliseconds
     float FirstSpeeds[5] = {}; // v_x of largest size per ball, up to the end of the window
     float LateSpeeds[5] = {};  // largest speed per ball from 0.1 s after the contact, / VIn
 };
@@ -209,9 +235,10 @@ TImpact MeasureImpact(TScene& scene, TMeter& meter, int striker, int struck, int
         float v = Length(BodyVelocity(a));
         vMax = std::max(vMax, v);
         bool near = Length(Minus(BodyPosition(a), BodyPosition(b))) < 4.1f;
-        if (near && vMax > 0.1f && v < 0.5f * vMax)
+        if (near && vMax > 0.1f && v < 0.5f * vMax) {
             r.TimeOfContact = scene.Time;
-        else
+            r.WallOfContact = meter.Clock.WallMilliseconds;
+        } else
             r.VIn = vMax;
     }
     if (r.TimeOfContact < 0 || r.VIn <= 0)
@@ -299,6 +326,7 @@ struct TLift {
     std::vector<int> Leaving;
     float S = -1; // none: every ball either was lifted or is to leave
     float R = 0;
+    double ContactWallMilliseconds = -1; // from the lift to the first contact
 };
 
 // The lift of the keys (LiftBalls) on a settled cradle: balls 0..count-1 swing
@@ -314,7 +342,10 @@ TLift Lift(int count, TMeter& meter) {
     LiftBalls(scene.Cradle, count);
     TLift r;
     r.Count = count;
+    const double liftedAt = meter.Clock.WallMilliseconds;
     r.Impact = MeasureImpact(scene, meter, 0, 1, 4, 0.3f);
+    if (r.Impact.TimeOfContact >= 0)
+        r.ContactWallMilliseconds = r.Impact.WallOfContact - liftedAt;
     if (r.Impact.VIn <= 0)
         return r;
     r.Leaving = LeavingBalls(scene, r.Impact.VIn);
@@ -363,14 +394,30 @@ std::string JoinIndices(const std::vector<int>& indices) {
     return text;
 }
 
-// --lift N (1 to 4), or 0 when not given; anything else among the physics
-// options is refused.
-int LiftOption(int argc, char** argv) {
+// --time-scale 1/K (K = 1, 2, 4, 8 or 16): the wall-clock time the lift's
+// frames take, as with the program's slow motion.
+int TimeScaleExponent(const std::string& text) {
+    for (int exponent = 0; exponent >= TTimeScale::SlowestExponent; --exponent) {
+        TTimeScale scale;
+        scale.Exponent = exponent;
+        if (text == TimeScaleText(scale))
+            return exponent;
+    }
+    throw std::invalid_argument("--time-scale needs 1, 1/2, 1/4, 1/8 or 1/16, not '" + text + "'");
+}
+
+// --lift N (1 to 4), or 0 when not given, and --time-scale; anything else
+// among the physics options is refused.
+int LiftOption(int argc, char** argv, TTimeScale& scale) {
     int lift = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--physics")
             continue;
+        if (arg == "--time-scale" && i + 1 < argc) {
+            scale.Exponent = TimeScaleExponent(argv[++i]);
+            continue;
+        }
         if (arg == "--lift" && i + 1 < argc) {
             const std::string count = argv[++i];
             if (count.size() != 1 || count[0] < '1' || count[0] > '4')
@@ -384,8 +431,9 @@ int LiftOption(int argc, char** argv) {
     return lift;
 }
 
-int PrintLift(int count, const TModels& models) {
+int PrintLift(int count, const TModels& models, const TTimeScale& scale) {
     TMeter meter;
+    meter.Clock.Scale = scale;
     const TLift lift = Lift(count, meter);
     const TImpact& impact = lift.Impact;
     char s[32] = "null";
@@ -399,20 +447,25 @@ int PrintLift(int count, const TModels& models) {
         speeds += one;
     }
     std::printf("{\"lift\": %d, \"leaving\": [%s], \"v_in\": %.4f, \"T\": %.4f, \"S\": %s, "
-                "\"R\": %.4f,\n \"speeds\": [%s], \"joint_drift\": %.5f, \"models\": \"%s\"}\n",
+                "\"R\": %.4f,\n \"speeds\": [%s], \"joint_drift\": %.5f, \"models\": \"%s\",\n"
+                " \"time_scale\": \"%s\", \"impact_wall_ms\": %.0f}\n",
                 count, JoinIndices(lift.Leaving).c_str(), impact.VIn, impact.T, s, lift.R,
-                speeds.c_str(), meter.JointDrift, models.Source.c_str());
+                speeds.c_str(), meter.JointDrift, models.Source.c_str(),
+                TimeScaleText(scale).c_str(), lift.ContactWallMilliseconds);
     return 0;
 }
 
 } // namespace
 
 int RunPhysicsBench(int argc, char** argv) {
-    const int lift = LiftOption(argc, argv);
+    TTimeScale scale;
+    const int lift = LiftOption(argc, argv, scale);
+    if (scale.Exponent != 0 && lift == 0)
+        throw std::invalid_argument("--time-scale goes with --lift N");
     TModels models = LoadModels(argc > 0 ? argv[0] : nullptr);
     Models = &models;
     if (lift > 0)
-        return PrintLift(lift, models);
+        return PrintLift(lift, models, scale);
     TMeter meter;
     TOneBall one = OneBall(4, meter);
     TOneBall reference = OneBall(12, meter);

@@ -4,6 +4,8 @@
 // never send those, which would leave the camera reading a stale cursor.
 #include "platform/Cursor.h"
 
+#include "platform/HostWindow.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -48,9 +50,15 @@ TPoint GetCursorScreenPos() {
 }
 
 void SetCursorScreenPos(int x, int y) {
+    if (HostWindowMode()) {
+        return; // the pointer is the host's
+    }
     SDL_WarpMouseGlobal(x, y);
 }
 
 void ShowMouseCursor(bool visible) {
+    if (HostWindowMode()) {
+        return; // SDL would set the cursor of the host window too
+    }
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }

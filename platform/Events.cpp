@@ -1,5 +1,6 @@
 // SDL events to form handler calls.
 #include "platform/Events.h"
+#include "platform/HostWindow.h"
 #include "platform/ImGuiHost.h"
 #include "platform/SdlEvents.h"
 
@@ -60,8 +61,11 @@ void DispatchKey(const SDL_Event& event, TWindowHandle window, const TFormEvents
         return;
     }
     if (event.type == SDL_KEYDOWN && IsForWindow(event.key.windowID, window)) {
-        if (const char c = ControlCharacter(event.key.keysym.sym)) {
+        const SDL_Keycode key = event.key.keysym.sym;
+        if (const char c = ControlCharacter(key)) {
             events.KeyPress(c);
+        } else if (key >= SDLK_F1 && key <= SDLK_F12 && events.FunctionKey) {
+            events.FunctionKey(int(key - SDLK_F1) + 1);
         }
     } else if (event.type == SDL_TEXTINPUT && IsForWindow(event.text.windowID, window)) {
         for (const char* p = event.text.text; *p; ++p) {
@@ -140,6 +144,10 @@ void DispatchSdlEvent(const SDL_Event& event, TWindowHandle window, const TFormE
 }
 
 void DispatchWindowEvents(TWindowHandle window, const TFormEvents& events, TImGuiHost* imguiFirst) {
+    // A stop signal, or a host window that is gone, ends the window like a close.
+    if ((StopRequested() || !RefreshHostWindow(window)) && events.Close) {
+        events.Close();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (imguiFirst && imguiFirst->Claims(&event)) {

@@ -29,6 +29,8 @@ struct TFormEvents {
     std::function<void(TMouseButton button, TShiftState shift, int x, int y)> MouseUp;
     // Delta in the classic unit of 120 per notch, positive away from the user.
     std::function<void(TShiftState shift, int delta, int x, int y)> MouseWheel;
+    // F1 to F12, by number.
+    std::function<void(int number)> FunctionKey;
     // The close box, or the system asking the program to end.
     std::function<void()> Close;
 };

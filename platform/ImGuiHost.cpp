@@ -3,6 +3,7 @@
 // around ImGui's drawing (its OpenGL2 back end restores only part of it).
 #include "platform/ImGuiHost.h"
 
+#include "platform/HostWindow.h"
 #include "platform/SdlEvents.h"
 
 #include <epoxy/gl.h>
@@ -221,6 +222,11 @@ void TImGuiHost::Draw(const std::function<void()>& widgets) {
     ImGui_ImplOpenGL2_NewFrame();
     SampleFontTextureNearest();
     ImGui_ImplSDL2_NewFrame();
+    if (IsHostWindow(Window)) { // SDL never learns a host window's size
+        int width = 0, height = 0;
+        GetClientSize(Window, width, height);
+        ImGui::GetIO().DisplaySize = ImVec2(float(width), float(height));
+    }
     ImGui::NewFrame();
     widgets();
     ImGui::Render();

@@ -2,8 +2,13 @@
 #include "platform/Window.h"
 
 #include "platform/Resources.h"
+#include "platform/HostWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <map>
 
 #include <cmath>
 #include <cstdlib>
@@ -90,7 +95,48 @@ void SetProgramIcon(SDL_Window* window) {
 
 } // namespace
 
+namespace {
+
+// Windows made full screen by hand (where no window manager acts on the
+// desktop's full-screen request), with the place they had before.
+std::map<SDL_Window*, SDL_Rect>& HandMadeFullScreen() {
+    static std::map<SDL_Window*, SDL_Rect> windows;
+    return windows;
+}
+
+// Whether a window manager that follows the desktop's conventions (EWMH) runs:
+// only then does anyone act on SDL's full-screen request.
+bool WindowManagerRunning(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return true; // not X: SDL's own full screen is all there is
+    }
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) {
+        return false;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found =
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
+        count > 0;
+    if (data) {
+        XFree(data);
+    }
+    return found;
+}
+
+} // namespace
+
 void PlatformInit() {
+    // The desktop's screen saver and lock keep working unless asked otherwise
+    // (SDL's own default is to switch them off while it runs).
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_DEFAULT);
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         return;
     }
@@ -133,11 +179,16 @@ TWindowHandle CreatePlatformWindow(const TWindowParams& params) {
 
 void DestroyPlatformWindow(TWindowHandle window) {
     if (window) {
+        ForgetHostWindow(window);
+        HandMadeFullScreen().erase(window);
         SDL_DestroyWindow(window);
     }
 }
 
 void ShowPlatformWindow(TWindowHandle window) {
+    if (IsHostWindow(window)) {
+        return; // the host's own
+    }
     SDL_ShowWindow(window);
 }
 
@@ -179,6 +230,9 @@ void SwapWindowBuffers(TWindowHandle window) {
 }
 
 void SetWindowCaption(TWindowHandle window, const std::string& caption) {
+    if (IsHostWindow(window)) {
+        return; // the host's own
+    }
     SDL_SetWindowTitle(window, caption.c_str());
 }
 
@@ -187,10 +241,23 @@ std::string GetWindowCaption(TWindowHandle window) {
 }
 
 void GetClientSize(TWindowHandle window, int& width, int& height) {
+    if (IsHostWindow(window)) {
+        // Asked of the X server each time: SDL never hears of a host's resizes,
+        // and a frame must not start on a host that is gone (0 x 0 then), for
+        // the GL driver would size its buffers from a window it cannot read.
+        width = height = 0;
+        if (RefreshHostWindow(window)) {
+            GetHostWindowSize(window, width, height);
+        }
+        return;
+    }
     SDL_GetWindowSize(window, &width, &height);
 }
 
 void SetClientSize(TWindowHandle window, int width, int height) {
+    if (IsHostWindow(window)) {
+        return; // the host's own
+    }
     SDL_SetWindowSize(window, width, height);
 }
 
@@ -211,12 +278,18 @@ void GetWindowOuterPosition(TWindowHandle window, int& left, int& top) {
 }
 
 void SetWindowOuterPosition(TWindowHandle window, int left, int top) {
+    if (IsHostWindow(window)) {
+        return; // the host's own
+    }
     int borderTop = 0, borderLeft = 0;
     SDL_GetWindowBordersSize(window, &borderTop, &borderLeft, nullptr, nullptr);
     SDL_SetWindowPosition(window, left + borderLeft, top + borderTop);
 }
 
 void MakeWindowBorderlessMaximized(TWindowHandle window) {
+    if (IsHostWindow(window)) {
+        return; // the host's own
+    }
     SDL_SetWindowBordered(window, SDL_FALSE);
     SDL_Rect area{};
     const int display = SDL_GetWindowDisplayIndex(window);
@@ -225,4 +298,62 @@ void MakeWindowBorderlessMaximized(TWindowHandle window) {
         SDL_SetWindowSize(window, area.w, area.h);
     }
     SDL_MaximizeWindow(window);
+}
+
+void SetWindowFullScreen(TWindowHandle window, bool fullScreen) {
+    if (IsHostWindow(window)) {
+        return;
+    }
+    auto& handMade = HandMadeFullScreen();
+    if (const auto found = handMade.find(window); found != handMade.end()) {
+        if (!fullScreen) {
+            const SDL_Rect before = found->second;
+            handMade.erase(found);
+            SDL_SetWindowBordered(window, SDL_TRUE);
+            SDL_SetWindowSize(window, before.w, before.h);
+            SDL_SetWindowPosition(window, before.x, before.y);
+        }
+        return;
+    }
+    SDL_Rect bounds{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (fullScreen && !WindowManagerRunning(window) && display >= 0 &&
+        SDL_GetDisplayBounds(display, &bounds) == 0) {
+        // Nobody would answer the request: cover the display ourselves.
+        SDL_Rect before{};
+        SDL_GetWindowPosition(window, &before.x, &before.y);
+        SDL_GetWindowSize(window, &before.w, &before.h);
+        handMade[window] = before;
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+        SDL_RaiseWindow(window);
+        return;
+    }
+    SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool IsWindowFullScreen(TWindowHandle window) {
+    return HandMadeFullScreen().count(window) != 0 ||
+           (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+               SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void SetMinimumClientSize(TWindowHandle window, int width, int height) {
+    if (!IsHostWindow(window)) {
+        SDL_SetWindowMinimumSize(window, width, height);
+    }
+}
+
+bool FitsOnADisplay(int left, int top, int width, int height) {
+    const SDL_Rect area{left, top, width, height};
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_Rect bounds{}, both{};
+        if (SDL_GetDisplayBounds(display, &bounds) == 0 &&
+            SDL_IntersectRect(&area, &bounds, &both) == SDL_TRUE && both.w == width &&
+            both.h == height) {
+            return true;
+        }
+    }
+    return false;
 }

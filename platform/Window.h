@@ -78,3 +78,12 @@ void SetWindowOuterPosition(TWindowHandle window, int left, int top);
 // Full screen without a display-mode change: no border, covering the usable
 // area of the window's display.
 void MakeWindowBorderlessMaximized(TWindowHandle window);
+// The desktop's own full screen: the window covers its whole display, panels
+// included, and the display mode is left alone; false returns to the window
+// it was.
+void SetWindowFullScreen(TWindowHandle window, bool fullScreen);
+bool IsWindowFullScreen(TWindowHandle window);
+// The smallest client area the user can drag the window to.
+void SetMinimumClientSize(TWindowHandle window, int width, int height);
+// Whether a client area at this desktop position lies wholly on one display.
+bool FitsOnADisplay(int left, int top, int width, int height);

@@ -32,7 +32,9 @@ bool Same(const TCommandLine& a, const TCommandLine& b) {
     return a.SkipDialog == b.SkipDialog && a.Windowed == b.Windowed && a.NoShadows == b.NoShadows &&
            a.NoReflections == b.NoReflections && a.NoGLSL == b.NoGLSL && a.NoSound == b.NoSound &&
            a.Demo == b.Demo && a.AutoQuality == b.AutoQuality && a.TargetFps == b.TargetFps &&
-           a.MaxFps == b.MaxFps;
+           a.MaxFps == b.MaxFps && a.DemoInterval == b.DemoInterval &&
+           a.KeepScreenOn == b.KeepScreenOn && a.Still == b.Still && a.WindowId == b.WindowId &&
+           a.Root == b.Root && a.ShowFps == b.ShowFps;
 }
 
 TEST(CommandLineTest, EachOptionReachesItsSwitch) {
@@ -56,6 +58,17 @@ TEST(CommandLineTest, EachOptionReachesItsSwitch) {
         {{"--max-fps", "0"}, {.MaxFps = 0}},
         {{"--max-fps", "144", "--quality", "auto", "--target-fps", "1"},
          {.AutoQuality = true, .TargetFps = 1, .MaxFps = 144}},
+        {{"--demo-interval", "20"}, {.DemoInterval = 20}},
+        {{"--keep-screen-on"}, {.KeepScreenOn = true}},
+        {{"--still"}, {.Still = true}},
+        {{"--window-id", "4194311"}, {.WindowId = 4194311}},
+        {{"--window-id", "0x400007"}, {.WindowId = 0x400007}},
+        {{"--window-id=0X1c"}, {.WindowId = 0x1c}},
+        {{"--root"}, {.Root = true}},
+        {{"--fps"}, {.ShowFps = true}},
+        // the screensaver daemon's single-dash spellings
+        {{"-root", "-fps"}, {.Root = true, .ShowFps = true}},
+        {{"-window-id", "0x2a", "--no-shadows"}, {.NoShadows = true, .WindowId = 42}},
     };
     for (const auto& c : cases) {
         const TRun run = Parse(c.Arguments);
@@ -72,8 +85,11 @@ TEST(CommandLineTest, HelpAndVersionPrintOnStdoutAndExitZero) {
         EXPECT_EQ(run.Parsed.ExitStatus, 0) << help;
         EXPECT_NE(run.Out.find("Usage: pendix [OPTIONS]"), std::string::npos) << run.Out;
         for (const char* option :
-             {"--skip-dialog", "--windowed", "--no-shadows", "--no-reflections", "--no-glsl",
-              "--no-sound", "--demo", "--quality", "--target-fps", "--max-fps", "--version"})
+             {"--skip-dialog",   "--windowed",  "--no-shadows", "--no-reflections",
+              "--no-glsl",       "--no-sound",  "--demo",       "--quality",
+              "--target-fps",    "--max-fps",   "--version",    "--keep-screen-on",
+              "--still",         "--window-id", "--root",       "--fps",
+              "--demo-interval", "-root",       "F11",          "Space"})
             EXPECT_NE(run.Out.find(option), std::string::npos) << option;
         EXPECT_EQ(run.Err, "");
     }
@@ -99,6 +115,17 @@ TEST(CommandLineTest, UnknownOptionsAndStrayArgumentsExitTwoWithAPointerToHelp) 
         {"--max-fps", "-1"},
         {"--max-fps", "1e9"},
         {"--max-fps"},
+        {"--window-id"},
+        {"--window-id", "0"},
+        {"--window-id", "0x"},
+        {"--window-id", "-5"},
+        {"--window-id", "12abc"},
+        {"--window-id", "0x123456789"},
+        {"--window-id", " 7"},
+        {"--demo-interval", "1"},
+        {"--demo-interval", "fast"},
+        {"-roots"},
+        {"--window-id", "5", "-fpsx"}, // only the whole single-dash words
     };
     for (const auto& arguments : cases) {
         const TRun run = Parse(arguments);
@@ -111,6 +138,35 @@ TEST(CommandLineTest, UnknownOptionsAndStrayArgumentsExitTwoWithAPointerToHelp) 
         EXPECT_GT(reasonEnd, std::string("pendix: ").size()) << "a reason: " << run.Err;
         EXPECT_EQ(run.Err.substr(reasonEnd + 1), "Try 'pendix --help' for more information.\n");
         EXPECT_EQ(run.Err.find("Usage:"), std::string::npos) << "not the whole help: " << run.Err;
+    }
+}
+
+TEST(CommandLineTest, TheHostWindowComesFromTheIdTheVariableOrTheRoot) {
+    struct {
+        std::vector<const char*> Arguments;
+        const char* Environment;
+        THostWindowChoice Expected;
+        bool Complaint;
+    } cases[] = {
+        {{}, nullptr, {}, false},
+        {{}, "0x1e00005", {.Host = true, .Id = 0x1e00005}, false},
+        {{"--root"}, nullptr, {.Host = true, .Root = true}, false},
+        {{"-root"}, "31457285", {.Host = true, .Id = 31457285}, false},
+        {{"--window-id", "77"}, "0x1e00005", {.Host = true, .Id = 77}, false},
+        {{"--root"}, "not-a-window", {.Host = true, .Root = true}, true},
+        {{}, "", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Environment ? c.Environment : "(no variable)");
+        std::ostringstream err;
+        const TRun run = Parse(c.Arguments);
+        ASSERT_FALSE(run.Parsed.ExitStatus);
+        const THostWindowChoice choice = ChooseHostWindow(run.Parsed.Options, c.Environment, err);
+        EXPECT_EQ(choice.Host, c.Expected.Host);
+        EXPECT_EQ(choice.Root, c.Expected.Root);
+        EXPECT_EQ(choice.Id, c.Expected.Id);
+        EXPECT_EQ(err.str().find("XSCREENSAVER_WINDOW") != std::string::npos, c.Complaint)
+            << err.str();
     }
 }
 

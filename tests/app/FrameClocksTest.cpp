@@ -113,4 +113,22 @@ TEST(FrameTimer, TheTickCountWrapsUnnoticed) {
     EXPECT_EQ(lastTick, 0x10u);
 }
 
+// The still view: 1.5 s without the mouse hides the cursor but never starts
+// the turning; the turning once started (the 'r' key) goes on.
+TEST(FrameClocks, TheStillViewNeverStartsTurningByItself) {
+    TClocked clocked;
+    TClockedValues values = clocked.Values();
+    values.Still = true;
+    bool hidden = false;
+    for (int frame = 0; frame < 300; ++frame) // 3 s
+        hidden = AdvanceFrameClocks(values, 0.01f, true);
+    EXPECT_TRUE(hidden);
+    EXPECT_FALSE(clocked.AutoRotate);
+    EXPECT_FLOAT_EQ(clocked.CameraRotation.y, -45.0f);
+    clocked.AutoRotate = true;
+    AdvanceFrameClocks(values, 0.5f, true);
+    EXPECT_TRUE(clocked.AutoRotate);
+    EXPECT_FLOAT_EQ(clocked.CameraRotation.y, -42.5f);
+}
+
 } // namespace

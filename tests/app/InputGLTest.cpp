@@ -6,9 +6,12 @@
 #include "app/Pendix_Configuration.h"
 #include "tests/app/WindowedDialog.h"
 #include "app/Pendix_MainForm.h"
+#include "app/ToyControls.h"
+#include "app/ViewControls.h"
 #include "physics/BodyState.h"
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
+#include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "tests/helpers/FrameProbe.h"
 
@@ -50,7 +53,30 @@ struct Input : TWindowedDialog {
         Form->FormMouseDown(TMouseButton::Left, {}, x, y);
     }
     const NewtonBody* Ball(int i) const { return Cradle.Balls[std::size_t(i)]->Body; }
+    // Real passes of the loop for this much wall-clock time.
+    void RunFor(uint32_t milliseconds) {
+        const uint32_t start = GetTickCount32();
+        while (GetTickCount32() - start < milliseconds) {
+            ASSERT_TRUE(Form->RunOnce());
+        }
+    }
 };
+
+// Every ball's and rope's matrix.
+std::vector<float> Poses() {
+    std::vector<float> poses;
+    std::vector<const NewtonBody*> bodies;
+    for (const auto& ball : Cradle.Balls)
+        bodies.push_back(ball->Body);
+    for (const auto& rope : Cradle.Ropes)
+        bodies.push_back(rope->Body);
+    for (const NewtonBody* body : bodies) {
+        TMatrix4f m;
+        NewtonBodyGetMatrix(body, m);
+        poses.insert(poses.end(), m.m, m.m + 16);
+    }
+    return poses;
+}
 
 struct TSwitches {
     bool ShowShadowVolumes, AnimateLight, UseShadows, AutoRotate, UseGLSL, UseReflections;
@@ -251,6 +277,48 @@ TEST_F(Input, DragAndReleaseSendsTheImpulseThroughTheRow) {
     ASSERT_GT(incoming, 3.0f);
     EXPECT_GT(outgoing / incoming, 0.85f);
     EXPECT_LT(middle / incoming, 0.15f);
+}
+
+// Space holds every body where it is over 1 s of real frames while the view's
+// clocks go on; a second Space lets the balls swing on. A lift while paused
+// poses the balls at once and they wait; a ball held while paused follows the
+// hand, and all stops again when it is let go.
+TEST_F(Input, SpacePausesTheBallsButNotTheView) {
+    LiftByUser(Cradle, 1);
+    RunFor(300);
+    Form->FormKeyPress(' ');
+    ASSERT_TRUE(PhysicsTimeScale().Paused);
+    const std::vector<float> swinging = Poses();
+    const float water = WaterTime;
+    RunFor(1000);
+    EXPECT_EQ(Poses(), swinging);
+    EXPECT_GT(WaterTime, water + 0.5f); // about 1.1 per second
+    EXPECT_EQ(CornerLine(), "Paused");
+
+    LiftByUser(Cradle, 2);
+    const std::vector<float> lifted = Poses();
+    EXPECT_NE(lifted, swinging);
+    RunFor(300);
+    EXPECT_EQ(Poses(), lifted);
+
+    ASSERT_TRUE(Form->DrawFrame()); // the matrices for picking
+    const TVector3f held = BodyPosition(Ball(3));
+    PressAt(held);
+    ASSERT_EQ(GrabbedBody, Ball(3));
+    int x, y;
+    ClientPoint(held, x, y);
+    Form->FormMouseMove(TShiftState{.Left = true}, x + 120, y);
+    RunFor(600);
+    EXPECT_GT(BodyPosition(Ball(3)).x, held.x + 1.0f);
+    Form->FormMouseUp(TMouseButton::Left, {}, 0, 0);
+    const std::vector<float> released = Poses();
+    RunFor(300);
+    EXPECT_EQ(Poses(), released);
+
+    Form->FormKeyPress(' ');
+    EXPECT_FALSE(PhysicsTimeScale().Paused);
+    RunFor(300);
+    EXPECT_NE(Poses(), released);
 }
 
 } // namespace

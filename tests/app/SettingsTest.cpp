@@ -146,7 +146,7 @@ TEST_F(Settings, DamagedFilesGiveTheDefaultsAndOneLine) {
     }
     Err.str("");
     Write(File, "# mine\n\n  fullscreen = false \r\nshadows=true\nreflections=false\nglsl=true");
-    EXPECT_EQ(LoadSettings(File, Err), (TSwitchSettings{false, true, false, true, {}}));
+    EXPECT_EQ(LoadSettings(File, Err), (TSwitchSettings{false, true, false, true, {}, {}}));
     EXPECT_EQ(Err.str(), "");
 }
 
@@ -155,7 +155,7 @@ TEST_F(Settings, DamagedFilesGiveTheDefaultsAndOneLine) {
 // the panel without touching the switches.
 TEST_F(Settings, TheQualityIsRememberedBesideTheSwitches) {
     const std::string good = "fullscreen=false\nshadows=true\nreflections=false\nglsl=true\n";
-    const TSwitchSettings switches{false, true, false, true, {}};
+    const TSwitchSettings switches{false, true, false, true, {}, {}};
     struct TCase {
         std::string Extra;
         TQualitySettings Quality;
@@ -208,7 +208,7 @@ TEST_F(Settings, UnreadableAndUnwritableFilesCostOneLineEach) {
     EXPECT_EQ(ErrLines(), 1) << Err.str();
     EXPECT_NE(Err.str().find("cannot read"), std::string::npos) << Err.str();
     Err.str("");
-    EXPECT_FALSE(SaveSettings(File, TSwitchSettings{false, false, false, false, {}}, Err));
+    EXPECT_FALSE(SaveSettings(File, TSwitchSettings{false, false, false, false, {}, {}}, Err));
     EXPECT_EQ(ErrLines(), 1) << Err.str();
     EXPECT_NE(Err.str().find("cannot save"), std::string::npos) << Err.str();
     EXPECT_EQ(FilesBesideTheSettings(), 0) << "the temporary file is removed";
@@ -238,7 +238,7 @@ TEST_F(Settings, ALinkedFileIsWrittenThroughToItsTarget) {
     fs::create_symlink(target, middle);
     fs::create_symlink("../middle-link", File); // relative, through a second link
 
-    const TSwitchSettings saved{false, true, false, true, {}};
+    const TSwitchSettings saved{false, true, false, true, {}, {}};
     ASSERT_TRUE(SaveSettings(File, saved, Err)) << Err.str();
     EXPECT_TRUE(fs::is_symlink(File)) << "the link stays a link";
     EXPECT_TRUE(fs::is_symlink(middle));
@@ -272,7 +272,7 @@ TEST_F(Settings, FoldersArePrivateAndTheFileKeepsItsMode) {
 
     for (const unsigned mode : {0644u, 0640u, 0660u}) {
         fs::permissions(file, fs::perms(mode));
-        const TSwitchSettings saved{mode == 0644u, false, true, false, {}};
+        const TSwitchSettings saved{mode == 0644u, false, true, false, {}, {}};
         ASSERT_TRUE(SaveSettings(file, saved, Err)) << Err.str();
         EXPECT_EQ(ModeOf(file), mode);
         EXPECT_EQ(ReadText(file), FormatSettings(saved));
@@ -285,7 +285,7 @@ TEST_F(Settings, FoldersArePrivateAndTheFileKeepsItsMode) {
     for (const unsigned mode : {0444u, 0400u}) {
         Err.str("");
         fs::permissions(file, fs::perms(mode));
-        EXPECT_TRUE(SaveSettings(file, TSwitchSettings{false, false, false, false, {}}, Err));
+        EXPECT_TRUE(SaveSettings(file, TSwitchSettings{false, false, false, false, {}, {}}, Err));
         EXPECT_EQ(ReadText(file), pinned) << "left unchanged";
         EXPECT_EQ(ModeOf(file), mode);
         EXPECT_EQ(ErrLines(), 1) << Err.str();
@@ -317,7 +317,7 @@ TEST_F(Settings, TheNextSaveRemovesTheTemporaryFilesOfAKilledRun) {
     }
     Write(folder / ".pendix.conf.saving-Young1", "being written now");
 
-    ASSERT_TRUE(SaveSettings(File, TSwitchSettings{false, false, false, false, {}}, Err));
+    ASSERT_TRUE(SaveSettings(File, TSwitchSettings{false, false, false, false, {}, {}}, Err));
     for (const char* name : leftovers)
         EXPECT_FALSE(fs::exists(folder / name)) << name;
     for (const char* name : kept)
@@ -363,26 +363,26 @@ TEST_F(Settings, StartRemembersTheDialogButNeverTheCommandLine) {
     const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
     const std::string savedXdg = oldXdg ? oldXdg : "";
     ::setenv("XDG_CONFIG_HOME", Folder.c_str(), 1);
-    ASSERT_TRUE(SaveSettings(File, TSwitchSettings{true, true, false, true, {}}, Err));
+    ASSERT_TRUE(SaveSettings(File, TSwitchSettings{true, true, false, true, {}, {}}, Err));
 
     TConfigForm dialog;
     const TRecalledSwitches recalled = RecallSwitches(dialog, Err);
-    EXPECT_EQ(SwitchesOf(dialog), (TSwitchSettings{true, true, false, true, {}}));
+    EXPECT_EQ(SwitchesOf(dialog), (TSwitchSettings{true, true, false, true, {}, {}}));
     TCommandLine options;
     options.Windowed = options.NoShadows = options.NoGLSL = true;
     ApplyCommandLine(options, dialog);
     dialog.CheckBoxGLSL.Checked = true;        // the user ticks GLSL again,
     dialog.CheckBoxReflections.Checked = true; // and reflections, which no option touched
     RememberSwitches(dialog, recalled, options, Err);
-    EXPECT_EQ(LoadSettings(File, Err), (TSwitchSettings{true, true, true, true, {}}));
+    EXPECT_EQ(LoadSettings(File, Err), (TSwitchSettings{true, true, true, true, {}, {}}));
     EXPECT_EQ(Err.str(), "");
 
-    const TSwitchSettings remembered{true, false, true, false, {}};
+    const TSwitchSettings remembered{true, false, true, false, {}, {}};
     for (const auto& [atStart, expected] :
-         {std::pair{TSwitchSettings{false, false, false, false, {}},
-                    TSwitchSettings{true, false, true, false, {}}},
-          std::pair{TSwitchSettings{true, true, true, true, {}},
-                    TSwitchSettings{true, true, true, true, {}}}}) {
+         {std::pair{TSwitchSettings{false, false, false, false, {}, {}},
+                    TSwitchSettings{true, false, true, false, {}, {}}},
+          std::pair{TSwitchSettings{true, true, true, true, {}, {}},
+                    TSwitchSettings{true, true, true, true, {}, {}}}}) {
         TCommandLine all;
         all.Windowed = all.NoShadows = all.NoReflections = all.NoGLSL = true;
         EXPECT_EQ(SwitchesToRemember(remembered, atStart, all), expected);

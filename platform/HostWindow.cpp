@@ -1,0 +1,236 @@
+// The host window through SDL (SDL_CreateWindowFrom with OpenGL allowed on
+// foreign windows) and Xlib (its size, its end, the error handlers), and the
+// stop signals.
+#include "platform/HostWindow.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <poll.h>
+#include <sys/time.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct THost {
+    SDL_Window* Window = nullptr;
+    Display* XDisplay = nullptr;
+    ::Window Id = 0;
+    int Width = 0, Height = 0;
+    bool Gone = false;
+};
+
+THost Host;
+
+// X errors: counted; the first one that is not about the host going away is
+// reported on one line. Xlib's default handler would end the program.
+int ErrorCount = 0;
+bool Reported = false;
+
+int IgnoreXError(Display* display, XErrorEvent* event) {
+    ++ErrorCount;
+    const bool hostGone = (event->error_code == BadWindow || event->error_code == BadDrawable) &&
+                          event->resourceid == Host.Id;
+    if (!hostGone && !Reported) {
+        char text[256] = "";
+        XGetErrorText(display, event->error_code, text, sizeof text);
+        std::fprintf(stderr, "pendix: X error ignored: %s (request %d)\n", text,
+                     int(event->request_code));
+        Reported = true;
+    }
+    return 0;
+}
+
+// The connection to the X server is lost: nothing can be drawn any more, and a
+// screensaver whose display is gone has done its work.
+int DisplayGone(Display*) {
+    _exit(0);
+}
+
+Display* DisplayOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return nullptr;
+    }
+    return info.info.x11.display;
+}
+
+volatile std::sig_atomic_t StopSignal = 0;
+volatile std::sig_atomic_t LoopRunning = 0;
+
+// The loop ends the program at its next pass; a frame that takes too long
+// (a large window on a slow machine) is cut short by the alarm, so the end
+// never comes later than the daemon expects.
+constexpr long StopGraceMicroseconds = 700000;
+
+void OnStopAlarm(int) {
+    _exit(0);
+}
+
+void OnStopSignal(int) {
+    if (!LoopRunning || StopSignal) {
+        _exit(0); // nothing drawn yet, or the loop did not answer the first one
+    }
+    StopSignal = 1;
+    struct itimerval alarm {};
+    alarm.it_value.tv_usec = StopGraceMicroseconds;
+    setitimer(ITIMER_REAL, &alarm, nullptr);
+}
+
+} // namespace
+
+std::optional<unsigned long> ParseWindowId(const std::string& text) {
+    if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ') {
+        return std::nullopt;
+    }
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hex ? text.substr(2) : text;
+    if (digits.empty() || digits[0] == '+' || digits[0] == '-' || digits[0] == ' ') {
+        return std::nullopt;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(digits.c_str(), &end, hex ? 16 : 10);
+    // X ids are 29 bits wide; anything larger is not a window.
+    if (errno != 0 || *end != '\0' || value == 0 || value > 0x1fffffffULL) {
+        return std::nullopt;
+    }
+    return static_cast<unsigned long>(value);
+}
+
+unsigned long RootWindowId() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        throw EPlatformError("Cannot open the X display for the root window");
+    }
+    const unsigned long root = DefaultRootWindow(display);
+    XCloseDisplay(display);
+    return root;
+}
+
+TWindowHandle AdoptHostWindow(unsigned long windowId) {
+    PlatformInit();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string(driver) != "x11") {
+        throw EPlatformError("Drawing into another window needs X11, not the video driver " +
+                             std::string(driver ? driver : "(none)"));
+    }
+    // SDL set its own handler when video started; from here on ours.
+    XSetErrorHandler(IgnoreXError);
+    XSetIOErrorHandler(DisplayGone);
+    SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", windowId);
+    SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<void*>(windowId));
+    if (!window) {
+        throw EPlatformError(std::string("Cannot draw into the window ") + id + ": " +
+                             SDL_GetError());
+    }
+    Host = THost{window, DisplayOf(window), ::Window(windowId), 0, 0, false};
+    if (!Host.XDisplay || !RefreshHostWindow(window)) {
+        SDL_DestroyWindow(window);
+        Host = THost{};
+        throw EPlatformError(std::string("Cannot draw into the window ") + id +
+                             ": it does not exist");
+    }
+    return window;
+}
+
+bool IsHostWindow(TWindowHandle window) {
+    return window && window == Host.Window;
+}
+
+bool HostWindowMode() {
+    return Host.Window != nullptr;
+}
+
+bool RefreshHostWindow(TWindowHandle window) {
+    if (!IsHostWindow(window)) {
+        return true;
+    }
+    XWindowAttributes attributes{};
+    if (Host.Gone || !XGetWindowAttributes(Host.XDisplay, Host.Id, &attributes)) {
+        Host.Gone = true; // BadWindow: the host was destroyed
+        return false;
+    }
+    Host.Width = attributes.width;
+    Host.Height = attributes.height;
+    return true;
+}
+
+void GetHostWindowSize(TWindowHandle window, int& width, int& height) {
+    width = IsHostWindow(window) ? Host.Width : 0;
+    height = IsHostWindow(window) ? Host.Height : 0;
+}
+
+void ForgetHostWindow(TWindowHandle window) {
+    if (IsHostWindow(window)) {
+        Host = THost{};
+    }
+}
+
+void InstallStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    struct sigaction alarm {};
+    alarm.sa_handler = OnStopAlarm;
+    sigemptyset(&alarm.sa_mask);
+    sigaction(SIGALRM, &alarm, nullptr);
+}
+
+void SetLoopRunning(bool running) {
+    LoopRunning = running ? 1 : 0;
+}
+
+bool StopRequested() {
+    return StopSignal != 0;
+}
+
+void WatchHostWindow(unsigned long windowId) {
+    const pid_t program = getpid();
+    const pid_t watcher = fork();
+    if (watcher != 0) {
+        return; // the program (or no watcher, when fork failed: the loop still sees the end)
+    }
+    // The watcher: its own connection, told when the host is destroyed.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        _exit(0);
+    }
+    Host.Id = ::Window(windowId); // its errors about the host are expected
+    XSetErrorHandler(IgnoreXError);
+    XSetIOErrorHandler(DisplayGone);
+    XSelectInput(display, ::Window(windowId), StructureNotifyMask);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, ::Window(windowId), &attributes)) {
+        _exit(0); // no such window: the program says so itself
+    }
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    while (getppid() == program) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == DestroyNotify && event.xdestroywindow.window == ::Window(windowId)) {
+                kill(program, SIGTERM);
+                _exit(0);
+            }
+        }
+        if (!XGetWindowAttributes(display, ::Window(windowId), &attributes)) {
+            kill(program, SIGTERM); // gone, its notice missed
+            _exit(0);
+        }
+        poll(&connection, 1, 250);
+    }
+    _exit(0);
+}

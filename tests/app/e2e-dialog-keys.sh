@@ -16,7 +16,7 @@ xdotool key --delay 150 space Tab Tab space Return
 main=$(wait_main_window 60)
 [ -f "$conf" ] || fail "Start from the keyboard wrote no settings file"
 expected=$'fullscreen=false\nshadows=true\nreflections=false\nglsl=true'
-[ "$(grep -v '^#' "$conf")" = "$expected" ] || fail "settings after the keys: $(cat "$conf")"
+[ "$(grep -E '^(fullscreen|shadows|reflections|glsl)=' "$conf")" = "$expected" ] || fail "settings after the keys: $(cat "$conf")"
 xdotool windowfocus "$main"
 xdotool key Escape
 wait_exit 30

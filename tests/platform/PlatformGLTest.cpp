@@ -7,6 +7,9 @@
 #include "platform/SdlEvents.h"
 #include "platform/Window.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -115,3 +118,24 @@ TEST_F(GLWindow, MouseMovementCarriesTheButtonsOfItsMoment) {
 }
 
 } // namespace
+
+// A request on a window that is already gone (as SDL may send one to a
+// destroyed dialog) is reported, not fatal: Xlib's default handler would end
+// the process with status 1 right here.
+TEST_F(GLWindow, AnXErrorOnAVanishedWindowDoesNotEndTheProgram) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(Window, &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    Display* display = info.info.x11.display;
+    const ::Window gone =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = gone;
+    event.xclient.format = 32;
+    XSendEvent(display, gone, False, NoEventMask, &event);
+    XSync(display, False);
+    SUCCEED() << "still running after the failed request";
+}

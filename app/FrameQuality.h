@@ -31,9 +31,12 @@ struct TFrameQuality {
     TQualityController Controller;
     TViewTarget ViewTarget;
     bool ViewTargetRefused = false; // the driver could not complete it: no scaled levels
-    int CubeFaceStart = 0;          // the first face of the turn's ball drawn next
-    int SwapInterval = 0;           // in effect: -1 adaptive vsync, 1 vsync, 0 none
-    int FrameLimit = 0;             // the program's own limit (0: none, or the display paces)
+    // The window has no depth buffer (a screensaver host's visual): the view is
+    // drawn into the target, with its own depth and stencil, at every level.
+    bool WindowLacksDepth = false;
+    int CubeFaceStart = 0; // the first face of the turn's ball drawn next
+    int SwapInterval = 0;  // in effect: -1 adaptive vsync, 1 vsync, 0 none
+    int FrameLimit = 0;    // the program's own limit (0: none, or the display paces)
     TFrameLimiter Limiter;
     bool AutoApplied = true; // the options the controller was last set up for
     int TargetApplied = 30;

@@ -363,8 +363,13 @@ void TForm1::FormCreate() {
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     if (depthBits == 0 && IsHostWindow(Window)) { // a host's visual; ours always has depth
-        std::cerr << "pendix: the window to draw into has no depth buffer: surfaces behind "
-                     "others may show through"
+        // The view goes through the off-screen target, which has its own.
+        FrameQuality.WindowLacksDepth = DriverCapabilities.FramebufferObjects;
+        std::cerr << (FrameQuality.WindowLacksDepth
+                          ? "pendix: the window to draw into has no depth buffer: the view is "
+                            "drawn off-screen and copied to it"
+                          : "pendix: the window to draw into has no depth buffer: surfaces "
+                            "behind others may show through")
                   << std::endl;
     }
     // 6. Start-up GL state.
@@ -634,9 +639,10 @@ bool TForm1::DrawFrame() {
     const TQualityLevel& level = CurrentQualityLevel();
     int viewWidth = width, viewHeight = height;
     ScaledViewSize(level, width, height, viewWidth, viewHeight);
-    const bool scaled = level.RenderScale < 1.0f && !FrameQuality.ViewTargetRefused &&
+    const bool wantTarget = level.RenderScale < 1.0f || FrameQuality.WindowLacksDepth;
+    const bool scaled = wantTarget && !FrameQuality.ViewTargetRefused &&
                         SizeViewTarget(FrameQuality.ViewTarget, viewWidth, viewHeight);
-    if (level.RenderScale < 1.0f && !scaled && !FrameQuality.ViewTargetRefused) {
+    if (wantTarget && !scaled && !FrameQuality.ViewTargetRefused) {
         // The driver cannot complete the target: the view stays at the window's size.
         FrameQuality.ViewTargetRefused = true;
         FrameQuality.LowestLevel = LowestQualityLevel(false);

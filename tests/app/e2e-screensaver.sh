@@ -134,6 +134,17 @@ grep -q '^pendix: effects: shadows off (0 stencil bits, not 8)' "$E2E_TMP/app.er
   fail "no stencil: stderr does not say shadows are off: $(cat "$E2E_TMP/app.err")"
 stop_host
 
+# 5b. A host visual without depth bits: the view is drawn off-screen, with
+# its own depth buffer, and copied; said on stderr.
+start_host 400 300 no-depth
+start_app "$pendix" --window-id "$HOST_ID"
+poll_capture "f > 0.99 && m < 0.05" 60 host_say capture "$artifacts/host-no-depth.png" >/dev/null
+stop_and_time TERM 5
+[ "$EXIT_STATUS" = 0 ] || fail "no depth: status $EXIT_STATUS after SIGTERM"
+grep -q '^pendix: the window to draw into has no depth buffer: the view is drawn off-screen' \
+  "$E2E_TMP/app.err" || fail "no depth: stderr does not say so: $(cat "$E2E_TMP/app.err")"
+stop_host
+
 # 6. An id that names no window: status 1, one line, no dialog.
 status=0
 timeout 20 "$pendix" --window-id 0x1ffffff0 >"$E2E_TMP/bad.out" 2>"$E2E_TMP/bad.err" || status=$?

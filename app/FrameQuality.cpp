@@ -69,6 +69,28 @@ const TQualityLevel& CurrentQualityLevel() {
     return QualityLevelAt(FrameQuality.Level);
 }
 
+bool ChooseViewSize(int width, int height, int& viewWidth, int& viewHeight) {
+    const TQualityLevel& level = CurrentQualityLevel();
+    ScaledViewSize(level, width, height, viewWidth, viewHeight);
+    const bool wantTarget = level.RenderScale < 1.0f || FrameQuality.WindowLacksDepth;
+    const bool scaled = wantTarget && !FrameQuality.ViewTargetRefused &&
+                        SizeViewTarget(FrameQuality.ViewTarget, viewWidth, viewHeight);
+    if (wantTarget && !scaled && !FrameQuality.ViewTargetRefused) {
+        // The driver cannot complete the target: the view stays at the window's size.
+        FrameQuality.ViewTargetRefused = true;
+        FrameQuality.LowestLevel = LowestQualityLevel(false);
+        FrameQuality.Controller.LowestLevel =
+            std::min(FrameQuality.Controller.LowestLevel, FrameQuality.LowestLevel);
+        FrameQuality.Controller.Level =
+            std::min(FrameQuality.Controller.Level, FrameQuality.LowestLevel);
+    }
+    if (!scaled) {
+        viewWidth = width;
+        viewHeight = height;
+    }
+    return scaled;
+}
+
 void ApplyQualityToTargets(const TSceneInputs& scene, int viewHeight) {
     const TQualityLevel& level = CurrentQualityLevel();
     bool resized = false;

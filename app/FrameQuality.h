@@ -52,6 +52,11 @@ void StartFrameQuality(TWindowHandle window, bool framebufferObjects);
 double FrameQualityAfterFrame(double now, double workMilliseconds);
 // The level the frame draws at.
 const TQualityLevel& CurrentQualityLevel();
+// The size the view is drawn at for a window of width x height: scaled by
+// the level (or at the window's size into the target, for a window without
+// depth buffer). True when the view goes into the off-screen target, which is
+// then sized; a target the driver refuses ends the scaled levels for good.
+bool ChooseViewSize(int width, int height, int& viewWidth, int& viewHeight);
 // Gives the ball's cube maps and the mirror what the level asks: face size
 // (the cube maps drawn again at once when it changed, so none shows an empty
 // face) and the mirror size for a view of viewHeight (the full level: the

@@ -7,6 +7,7 @@
 
 #include "app/FrameQuality.h"
 #include "app/Pendix_Configuration.h"
+#include "app/ProgramData.h"
 #include "app/ToyControls.h"
 #include "app/ViewControls.h"
 #include "app/ViewOverlay.h"
@@ -71,9 +72,7 @@ std::vector<std::unique_ptr<TShadowVolume>> RopeShadowVolumes;
 std::vector<std::unique_ptr<TCubemapRenderer>> BallCubeMaps;
 TPassTimer PassTimer;
 TDriverCapabilities DriverCapabilities;
-TBodyPoses BodyPoses;
-std::vector<TMatrix4f> DrawnBallPoses;
-std::vector<TMatrix4f> DrawnRopePoses;
+TDrawnPoses DrawnPoses;
 
 void ResetMainFormState() {
     DeviceContext = nullptr;
@@ -105,9 +104,7 @@ void ResetMainFormState() {
     Grabbing = false;
     GrabParam = 0;
     GrabLocalPoint = DragVector = Vector3f(0, 0, 0);
-    BodyPoses = TBodyPoses{};
-    DrawnBallPoses.clear();
-    DrawnRopePoses.clear();
+    DrawnPoses = TDrawnPoses{};
 }
 
 bool ShadowsPossible() {
@@ -148,47 +145,6 @@ template <typename TPass> void TimedPass(const char* name, TPass&& pass) {
 void StepPhysics(float seconds) {
     NewtonUpdate(Cradle.World, seconds);
     SoundAfterPhysicsStep(Cradle, PhysicsIterationMilliseconds / 2000.0f); // heard: 6 ms a step
-}
-
-// The error for a file of the program's own data that cannot be used: its
-// full path, what went wrong, and that the installation looks damaged.
-std::runtime_error DamagedData(const std::string& path, const std::string& what) {
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(path, error);
-    return std::runtime_error((error ? path : full.string()) + ": " + what +
-                              "; the installation looks damaged");
-}
-
-// Reads a model file and compiles it into its display list.
-std::unique_ptr<TAll3dsMesh> LoadModel(const std::string& fileName,
-                                       const std::string& texturePath = "") {
-    auto model = std::make_unique<TAll3dsMesh>();
-    model->TexturePath = texturePath;
-    try {
-        model->LoadFromFile(fileName);
-    } catch (const std::exception& error) {
-        throw DamagedData(fileName, error.what());
-    }
-    model->BuildDisplayList();
-    return model;
-}
-
-// Every texture of the folder; the logo's absence costs one line, no more
-// (the logo pass then draws nothing).
-void LoadTextureFolder(TTextureManager& textures, const std::string& folder) {
-    try {
-        textures.AddTextureDirectory(folder, "*.jpg");
-        textures.AddTextureDirectory(folder, "*.tga");
-    } catch (const std::exception& error) {
-        throw DamagedData(folder, error.what());
-    }
-    if (textures.IndexOf(LogoTextureName) < 0) {
-        std::error_code error;
-        std::cerr
-            << "pendix: no logo: "
-            << std::filesystem::absolute(folder + "/" + LogoTextureName + ".tga", error).string()
-            << " is missing; the installation looks damaged" << std::endl;
-    }
 }
 
 // The world, the five cradle elements along x and elastic default contacts.
@@ -387,7 +343,7 @@ void TForm1::FormCreate() {
     PrimitiveManager = std::make_unique<TNewtonPrimitiveManager>();
     // 11.-13. Physics world, the cradle and its elastic contacts.
     CreateCradle();
-    TrackCradleBodies();
+    TrackCradleBodies(Cradle, DrawnPoses);
     CreateBodyEffects([this] { RenderCubeMapScene(SceneInputs()); }, std::min(width, height));
     // 14. The texture folder.
     TextureManager = std::make_unique<TTextureManager>();
@@ -553,35 +509,6 @@ void TForm1::FormMouseWheel(TShiftState, int delta, int, int) {
     CameraDistance += float(delta) * 0.01f;
 }
 
-void TrackCradleBodies() {
-    std::vector<const NewtonBody*> bodies;
-    for (const auto& ball : Cradle.Balls) {
-        bodies.push_back(ball->Body);
-    }
-    for (const auto& rope : Cradle.Ropes) {
-        bodies.push_back(rope->Body);
-    }
-    TrackBodies(BodyPoses, bodies);
-    DrawnBallPoses.clear();
-    DrawnRopePoses.clear();
-}
-
-// Where this frame draws each ball and rope: between its last two physics
-// states, as far as the wall-clock time has come.
-void UpdateDrawnPoses() {
-    const std::size_t balls = Cradle.Balls.size();
-    if (BodyPoses.Bodies.size() != balls + Cradle.Ropes.size()) {
-        return; // not tracked: the frame reads the engine
-    }
-    SnapMovedBodies(BodyPoses);
-    const float t = InterpolationFactor(PhysicsAccumulator);
-    DrawnBallPoses.resize(balls);
-    DrawnRopePoses.resize(Cradle.Ropes.size());
-    for (std::size_t i = 0; i < BodyPoses.Bodies.size(); ++i) {
-        (i < balls ? DrawnBallPoses[i] : DrawnRopePoses[i - balls]) = DrawnPose(BodyPoses, i, t);
-    }
-}
-
 TSceneInputs TForm1::SceneInputs() const {
     TSceneInputs scene;
     scene.Cradle = &Cradle;
@@ -608,12 +535,12 @@ TSceneInputs TForm1::SceneInputs() const {
     scene.HasNoiseUnit = HasNoiseUnit(DriverCapabilities);
     scene.TextureUnits = DriverCapabilities.TextureUnits;
     GetClientSize(Window, scene.WindowWidth, scene.WindowHeight);
-    UpdateDrawnPoses();
-    if (DrawnBallPoses.size() == Cradle.Balls.size()) {
-        scene.BallPoses = DrawnBallPoses;
+    UpdateDrawnPoses(Cradle, PhysicsAccumulator, DrawnPoses);
+    if (DrawnPoses.Balls.size() == Cradle.Balls.size()) {
+        scene.BallPoses = DrawnPoses.Balls;
     }
-    if (DrawnRopePoses.size() == Cradle.Ropes.size()) {
-        scene.RopePoses = DrawnRopePoses;
+    if (DrawnPoses.Ropes.size() == Cradle.Ropes.size()) {
+        scene.RopePoses = DrawnPoses.Ropes;
     }
     return scene;
 }
@@ -638,23 +565,7 @@ bool TForm1::DrawFrame() {
     // and the mirror's size.
     const TQualityLevel& level = CurrentQualityLevel();
     int viewWidth = width, viewHeight = height;
-    ScaledViewSize(level, width, height, viewWidth, viewHeight);
-    const bool wantTarget = level.RenderScale < 1.0f || FrameQuality.WindowLacksDepth;
-    const bool scaled = wantTarget && !FrameQuality.ViewTargetRefused &&
-                        SizeViewTarget(FrameQuality.ViewTarget, viewWidth, viewHeight);
-    if (wantTarget && !scaled && !FrameQuality.ViewTargetRefused) {
-        // The driver cannot complete the target: the view stays at the window's size.
-        FrameQuality.ViewTargetRefused = true;
-        FrameQuality.LowestLevel = LowestQualityLevel(false);
-        FrameQuality.Controller.LowestLevel =
-            std::min(FrameQuality.Controller.LowestLevel, FrameQuality.LowestLevel);
-        FrameQuality.Controller.Level =
-            std::min(FrameQuality.Controller.Level, FrameQuality.LowestLevel);
-    }
-    if (!scaled) {
-        viewWidth = width;
-        viewHeight = height;
-    }
+    const bool scaled = ChooseViewSize(width, height, viewWidth, viewHeight);
     ApplyQualityToTargets(scene, viewHeight);
     // 1. Cube maps: one ball's faces while UseReflections; the turn advances anyway.
     TCubeFaceTurn turn{CubeMapTurn, FrameQuality.CubeFaceStart};
@@ -710,7 +621,8 @@ void TForm1::ApplicationEvents1Idle() {
     if (drawn) {
         TimedPass("swap", [this] { SwapWindowBuffers(Window); });
     }
-    TimedPass("physics", [] { RunPhysicsWithPoses(PhysicsAccumulator, StepPhysics, BodyPoses); });
+    TimedPass("physics",
+              [] { RunPhysicsWithPoses(PhysicsAccumulator, StepPhysics, DrawnPoses.Physics); });
     // The frame's own work, without the frame limit's wait before it.
     const uint64_t workEnd = FrameTimer.Source.Counter();
     const double frequency = double(FrameTimer.Source.CounterFrequency);

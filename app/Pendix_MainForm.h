@@ -6,11 +6,11 @@
 // instance each, shared by the frame, the input handlers and the callbacks.
 #pragma once
 
+#include "app/DrawnPoses.h"
 #include "app/FrameClocks.h"
 #include "math/VectorMath.h"
 #include "models/gl3ds.h"
 #include "physics/Cradle.h"
-#include "physics/PoseInterpolation.h"
 #include "physics/glPrimitives.h"
 #include "render/Capabilities.h"
 #include "render/Scene.h"
@@ -81,14 +81,8 @@ extern std::vector<std::unique_ptr<TCubemapRenderer>> BallCubeMaps;
 // made; and whether shadows and reflections can run on it at all (the keys
 // cannot switch on what the driver lacks).
 extern TDriverCapabilities DriverCapabilities;
-// The balls' and ropes' last two physics poses (balls first, then ropes, in the
-// cradle's order) and where this frame draws them.
-extern TBodyPoses BodyPoses;
-extern std::vector<TMatrix4f> DrawnBallPoses;
-extern std::vector<TMatrix4f> DrawnRopePoses;
-// Tracks the cradle's bodies from their poses now (at creation, and after
-// anything that moves them by hand, so they are not drawn sweeping there).
-void TrackCradleBodies();
+// The balls' and ropes' last two physics poses and where this frame draws them.
+extern TDrawnPoses DrawnPoses;
 bool ShadowsPossible();
 bool ReflectionsPossible();
 

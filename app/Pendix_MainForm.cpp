@@ -127,6 +127,12 @@ namespace {
 
 const int WindowLeft = 193, WindowTop = 110;
 
+// Sets the pointer back to null when the scope ends.
+struct TClearOnExit {
+    const TSceneInputs*& Pointer;
+    ~TClearOnExit() { Pointer = nullptr; }
+};
+
 // Runs one pass of the frame; when the benchmark asks, finishes the GL work
 // and reports the pass's duration.
 template <typename TPass> void TimedPass(const char* name, TPass&& pass) {
@@ -344,7 +350,8 @@ void TForm1::FormCreate() {
     // 11.-13. Physics world, the cradle and its elastic contacts.
     CreateCradle();
     TrackCradleBodies(Cradle, DrawnPoses);
-    CreateBodyEffects([this] { RenderCubeMapScene(SceneInputs()); }, std::min(width, height));
+    CreateBodyEffects([this] { RenderCubeMapScene(FrameScene ? *FrameScene : SceneInputs()); },
+                      std::min(width, height));
     // 14. The texture folder.
     TextureManager = std::make_unique<TTextureManager>();
     LoadTextureFolder(*TextureManager, "data/textures");
@@ -561,6 +568,8 @@ bool TForm1::DrawFrame() {
     }
     FitMirrorToWindow(MirrorTarget, MirrorTextureSize, width, height);
     const TSceneInputs scene = SceneInputs();
+    FrameScene = &scene; // forgotten when the frame ends, however it ends
+    const TClearOnExit forgetScene{FrameScene};
     // The level: the view's size (scaled into its own target), the cube faces
     // and the mirror's size.
     const TQualityLevel& level = CurrentQualityLevel();

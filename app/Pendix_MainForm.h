@@ -149,6 +149,9 @@ class TForm1 {
     bool Shown = false;   // Show was called: from then on an unmapped window draws nothing
     uint32_t TimerStart = 0;
     TFrameTimer FrameTimer{PlatformTimeSource()};
+    // The frame's scene while it is drawn: the cube-map faces draw from it
+    // instead of gathering (and interpolating) the scene again for each face.
+    const TSceneInputs* FrameScene = nullptr;
     void ReportEffects(const std::string& glslMissing) const;
     // The shadow section of the frame, each pass timed for the benchmark.
     void DrawShadowedScene(const TSceneInputs& scene);

@@ -92,24 +92,25 @@ void DrawChassis(const TSceneInputs& scene) {
     glCullFace(GL_BACK);
 }
 
-} // namespace
-
-TMatrix4f BallPose(const TSceneInputs& scene, std::size_t i) {
-    if (i < scene.BallPoses.size()) {
-        return scene.BallPoses[i];
+// The pose the frame gives body i, else (no drawn poses) the engine's.
+TMatrix4f DrawnOrEnginePose(std::span<const TMatrix4f> poses, const NewtonBody* body,
+                            std::size_t i) {
+    if (i < poses.size()) {
+        return poses[i];
     }
     TMatrix4f m;
-    NewtonBodyGetMatrix(scene.Cradle->Balls[i]->Body, m);
+    NewtonBodyGetMatrix(body, m);
     return m;
 }
 
+} // namespace
+
+TMatrix4f BallPose(const TSceneInputs& scene, std::size_t i) {
+    return DrawnOrEnginePose(scene.BallPoses, scene.Cradle->Balls[i]->Body, i);
+}
+
 TMatrix4f RopePose(const TSceneInputs& scene, std::size_t i) {
-    if (i < scene.RopePoses.size()) {
-        return scene.RopePoses[i];
-    }
-    TMatrix4f m;
-    NewtonBodyGetMatrix(scene.Cradle->Ropes[i]->Body, m);
-    return m;
+    return DrawnOrEnginePose(scene.RopePoses, scene.Cradle->Ropes[i]->Body, i);
 }
 
 void SetStartupGLState() {

@@ -124,26 +124,22 @@ int_ms=$STOP_MS
 [ "$EXIT_STATUS" = 0 ] || fail "status $EXIT_STATUS after SIGINT"
 stop_host
 
-# 5. A host visual without stencil bits: drawn without shadows, said on stderr.
-start_host 400 300 no-stencil
-start_app "$pendix" --window-id "$HOST_ID"
-poll_capture "f > 0.99 && m < 0.05" 60 host_say capture "$artifacts/host-no-stencil.png" >/dev/null
-stop_and_time TERM 5
-[ "$EXIT_STATUS" = 0 ] || fail "no stencil: status $EXIT_STATUS after SIGTERM"
-grep -q '^pendix: effects: shadows off (0 stencil bits, not 8)' "$E2E_TMP/app.err" ||
-  fail "no stencil: stderr does not say shadows are off: $(cat "$E2E_TMP/app.err")"
-stop_host
-
-# 5b. A host visual without depth bits: the view is drawn off-screen, with
-# its own depth buffer, and copied; said on stderr.
-start_host 400 300 no-depth
-start_app "$pendix" --window-id "$HOST_ID"
-poll_capture "f > 0.99 && m < 0.05" 60 host_say capture "$artifacts/host-no-depth.png" >/dev/null
-stop_and_time TERM 5
-[ "$EXIT_STATUS" = 0 ] || fail "no depth: status $EXIT_STATUS after SIGTERM"
-grep -q '^pendix: the window to draw into has no depth buffer: the view is drawn off-screen' \
-  "$E2E_TMP/app.err" || fail "no depth: stderr does not say so: $(cat "$E2E_TMP/app.err")"
-stop_host
+# 5. A host visual without stencil bits is drawn without shadows; one
+# without depth bits is drawn off-screen, with its own depth buffer, and
+# copied. Each says so on stderr.
+# host_visual_case KIND EXPECTED-STDERR-LINE-START
+host_visual_case() {
+  start_host 400 300 "$1"
+  start_app "$pendix" --window-id "$HOST_ID"
+  poll_capture "f > 0.99 && m < 0.05" 60 host_say capture "$artifacts/host-$1.png" >/dev/null
+  stop_and_time TERM 5
+  [ "$EXIT_STATUS" = 0 ] || fail "$1: status $EXIT_STATUS after SIGTERM"
+  grep -q "^$2" "$E2E_TMP/app.err" || fail "$1: stderr does not say so: $(cat "$E2E_TMP/app.err")"
+  stop_host
+}
+host_visual_case no-stencil 'pendix: effects: shadows off (0 stencil bits, not 8)'
+host_visual_case no-depth \
+  'pendix: the window to draw into has no depth buffer: the view is drawn off-screen'
 
 # 6. An id that names no window: status 1, one line, no dialog.
 status=0

@@ -179,8 +179,7 @@ void DrawQualityWidgets(const TPanelActions& actions) {
     if (ImGui::RadioButton("Full", !quality.Auto) && quality.Auto) {
         actions.SetQuality(false, quality.TargetFps, true);
     }
-    ImGui::SameLine();
-    ImGui::PushItemWidth(110);
+    ImGui::PushItemWidth(150); // on a line of its own: beside the buttons its label was cut off
     int target = quality.TargetFps;
     if (ImGui::SliderInt("Target fps", &target, PanelTargetFpsLow, PanelTargetFpsHigh, "%d",
                          ImGuiSliderFlags_AlwaysClamp)) {

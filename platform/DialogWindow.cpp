@@ -5,7 +5,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 #include <backends/imgui_impl_opengl2.h>
-#include <backends/imgui_impl_sdl.h>
+#include "platform/ImGuiSdlBackend.h"
 
 TDialogWindow::TDialogWindow(const std::string& caption, int clientWidth, int clientHeight,
                              const std::vector<TImGuiFont>& fonts) {

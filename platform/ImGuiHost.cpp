@@ -10,7 +10,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <backends/imgui_impl_opengl2.h>
-#include <backends/imgui_impl_sdl.h>
+#include "platform/ImGuiSdlBackend.h"
 
 #include <cstdint>
 

@@ -62,6 +62,21 @@ SDL_Window* CreateWindowWithStencil(const TWindowParams& params, int stencilBits
 // (the off-screen one, or the dummy): the program would then run unseen for
 // ever. Only a user who names that driver (SDL_VIDEODRIVER, as the benchmark
 // and the tests do) gets it.
+std::string NoDisplayMessage() {
+    const char* display = SDL_getenv("DISPLAY");
+    return display && *display ? std::string("cannot open display \"") + display + "\""
+                               : std::string("cannot open display (DISPLAY is not set)");
+}
+
+// Without a Wayland session (WAYLAND_DISPLAY) and without a driver the user
+// named, only X can show a window: SDL is then kept from probing Wayland,
+// whose library writes an unrelated line about XDG_RUNTIME_DIR first.
+bool OnlyXCanServe() {
+    const char* named = SDL_getenv("SDL_VIDEODRIVER");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    return !(named && *named) && !(wayland && *wayland);
+}
+
 void RefuseAnInvisibleDriver() {
     const char* named = SDL_getenv("SDL_VIDEODRIVER");
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -70,10 +85,7 @@ void RefuseAnInvisibleDriver() {
     }
     if (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        const char* display = SDL_getenv("DISPLAY");
-        throw EPlatformError(display && *display
-                                 ? std::string("cannot open display \"") + display + "\""
-                                 : std::string("cannot open display (DISPLAY is not set)"));
+        throw EPlatformError(NoDisplayMessage());
     }
 }
 
@@ -153,12 +165,16 @@ void PlatformInit() {
     }
     // Before SDL starts, so that SDL's shutdown puts ours back (see XErrors.h).
     InstallXErrorHandler();
+    const bool onlyX = OnlyXCanServe();
+    if (onlyX) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
     const int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
     if (!classGiven) {
         ::unsetenv(WindowClassVariable);
     }
     if (failed != 0) {
-        throw EPlatformError(SdlError("Video initialisation failed"));
+        throw EPlatformError(onlyX ? NoDisplayMessage() : SdlError("Video initialisation failed"));
     }
     RefuseAnInvisibleDriver();
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Without a display the program ends at once, with one line saying so and
+# Without a display the program ends at once, with one line saying so (and
+# nothing else) and
 # status 1, instead of running unseen on a driver that shows nothing: with
 # DISPLAY unset and with DISPLAY naming a display that does not exist, both
 # with the dialog and without it. (A video driver the user names is still
@@ -7,7 +8,8 @@
 # SDL_VIDEODRIVER=offscreen.)
 # Usage: e2e-no-display.sh PENDIX
 source "$(dirname "$0")/e2e-common.sh"
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+# Without XDG_RUNTIME_DIR, as on a console login: nothing about it is said.
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY XDG_RUNTIME_DIR
 
 # A display number no server has: the first free one from :901 on.
 absent=901
@@ -23,7 +25,7 @@ for display in "" ":$absent"; do
     [ "$status" != 124 ] || fail "$what still ran after 20 s"
     [ "$status" = 1 ] || fail "$what ended with status $status, expected 1"
     grep -q 'cannot open display' "$E2E_TMP/app.err" || fail "$what did not say 'cannot open display'"
-    [ "$(grep -c 'cannot open display' "$E2E_TMP/app.err")" = 1 ] || fail "$what said it more than once"
+    [ "$(wc -l <"$E2E_TMP/app.err")" = 1 ] || fail "$what said more than the one line: $(cat "$E2E_TMP/app.err")"
     if [ -n "$display" ]; then
       grep -q "cannot open display \":$absent\"" "$E2E_TMP/app.err" || fail "$what did not name the display"
     fi

@@ -7,6 +7,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <exception>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -31,6 +33,34 @@ std::vector<std::string> LongSpellings(int argc, const char* const* argv) {
         arguments.push_back(argument);
     }
     return arguments;
+}
+
+// A number option's check, with a reason a person reads: what was given and
+// the range, written as the numbers are (CLI11's own says "Value abc not in
+// range" for a word, and prints a range of fractions to six places).
+CLI::Validator NumberFrom(double low, double high, bool whole, const std::string& unit) {
+    const std::string range =
+        "from " + CLI::detail::to_string(low) + " to " + CLI::detail::to_string(high) + unit;
+    const std::string kind = whole ? "a whole number " : "a number ";
+    auto check = [=](std::string& text) -> std::string {
+        std::size_t used = 0;
+        double value = 0;
+        try {
+            value = std::stod(text, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        const bool number = used > 0 && used == text.size() && std::isfinite(value) &&
+                            (!whole || value == std::floor(value));
+        if (!number) {
+            return "\"" + text + "\" is not " + kind + range;
+        }
+        if (value < low || value > high) {
+            return text + " is not " + range;
+        }
+        return std::string();
+    };
+    return CLI::Validator(check, kind + range);
 }
 
 } // namespace
@@ -59,13 +89,13 @@ TParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostr
     int targetFps = 0;
     app.add_option("--target-fps", targetFps,
                    "The frame rate auto quality keeps to (default 30, or as remembered)")
-        ->check(CLI::Range(1, 240));
+        ->check(NumberFrom(1, 240, true, ""));
     app.add_option("--max-fps", o.MaxFps,
                    "Draw at most N frames a second (default 60; 0: no limit)")
-        ->check(CLI::Range(0, 1000));
+        ->check(NumberFrom(0, 1000, true, ""));
     app.add_option("--demo-interval", o.DemoInterval,
                    "Seconds between the demonstration's lifts (2 to 600; default 8)")
-        ->check(CLI::Range(2.0f, 600.0f));
+        ->check(NumberFrom(2, 600, false, " seconds"));
     app.add_flag("--keep-screen-on", o.KeepScreenOn,
                  "Keep the screen from blanking and locking while Pendix runs");
     app.add_flag("--still", o.Still, "Never turn the view by itself");
@@ -119,7 +149,8 @@ THostWindowChoice ChooseHostWindow(const TCommandLine& options, const char* envi
         choice.Id = *options.WindowId;
         return choice;
     }
-    if (environmentWindow) {
+    // An empty variable is as good as none (a daemon that has no window to give).
+    if (environmentWindow && *environmentWindow) {
         if (const auto id = ParseWindowId(environmentWindow)) {
             choice.Host = true;
             choice.Id = *id;

@@ -141,6 +141,27 @@ TEST(CommandLineTest, UnknownOptionsAndStrayArgumentsExitTwoWithAPointerToHelp) 
     }
 }
 
+// The reason names what was given and the range as a person writes it.
+TEST(CommandLineTest, ANumberOutOfRangeOrNoNumberSaysWhatAndTheRange) {
+    const std::vector<std::pair<std::vector<const char*>, std::string>> cases = {
+        {{"--demo-interval", "1"}, "pendix: --demo-interval: 1 is not from 2 to 600 seconds"},
+        {{"--demo-interval", "fast"},
+         "pendix: --demo-interval: \"fast\" is not a number from 2 to 600 seconds"},
+        {{"--target-fps", "abc"},
+         "pendix: --target-fps: \"abc\" is not a whole number from 1 to 240"},
+        {{"--target-fps", "2.5"},
+         "pendix: --target-fps: \"2.5\" is not a whole number from 1 to 240"},
+        {{"--target-fps", "241"}, "pendix: --target-fps: 241 is not from 1 to 240"},
+        {{"--max-fps", "-1"}, "pendix: --max-fps: -1 is not from 0 to 1000"},
+    };
+    for (const auto& [arguments, reason] : cases) {
+        const TRun run = Parse(arguments);
+        EXPECT_EQ(run.Parsed.ExitStatus, 2);
+        EXPECT_EQ(run.Err.substr(0, run.Err.find('\n')), reason);
+    }
+    EXPECT_EQ(Parse({"--demo-interval", "2.5"}).Parsed.Options.DemoInterval, 2.5f);
+}
+
 TEST(CommandLineTest, TheHostWindowComesFromTheIdTheVariableOrTheRoot) {
     struct {
         std::vector<const char*> Arguments;
@@ -154,7 +175,7 @@ TEST(CommandLineTest, TheHostWindowComesFromTheIdTheVariableOrTheRoot) {
         {{"-root"}, "31457285", {.Host = true, .Id = 31457285}, false},
         {{"--window-id", "77"}, "0x1e00005", {.Host = true, .Id = 77}, false},
         {{"--root"}, "not-a-window", {.Host = true, .Root = true}, true},
-        {{}, "", {}, true},
+        {{}, "", {}, false}, // an empty variable: as if unset
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Environment ? c.Environment : "(no variable)");

@@ -53,13 +53,16 @@ void AnswerKey(char key) {
         SayInCorner(OnOff("Circling light", AnimateLight));
         break;
     case 'd':
-        SayInCorner(ShowShadowVolumes ? "Shadow volumes shown" : "Shadow volumes hidden");
+        // The volumes are drawn with the shadows only.
+        SayInCorner(!ShowShadowVolumes ? "Shadow volumes hidden"
+                    : UseShadows       ? "Shadow volumes shown"
+                                       : "Shadow volumes shown once shadows are on");
         break;
     case 'r':
         SayInCorner("Turning the view");
         break;
     case 'm':
-        SayInCorner(OnOff("Sound", !SoundMuted()));
+        SayInCorner(EffectAnswer("Sound", !SoundMuted(), SoundMissing()));
         break;
     default:
         break;

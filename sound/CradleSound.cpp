@@ -16,6 +16,7 @@ namespace {
 
 bool Started = false;
 bool Muted = false;
+std::string Missing = "switched off at start"; // why there is no sound, while not Started
 TImpactFinder Finder;
 std::vector<TBallSample> Samples; // reused every step
 
@@ -23,14 +24,18 @@ std::vector<TBallSample> Samples; // reused every step
 
 bool StartSound(bool enabled, std::ostream& log) {
     StopSound();
-    if (!enabled)
+    if (!enabled) {
+        Missing = "switched off at start";
         return false;
+    }
     std::string error;
     if (!OpenAudioOutput(error)) {
         log << "pendix: no audio device (" << error << "); running without sound" << std::endl;
+        Missing = "no audio device";
         return false;
     }
     Started = true;
+    Missing.clear();
     return true;
 }
 
@@ -38,6 +43,7 @@ void StopSound() {
     CloseAudioOutput();
     Started = false;
     Muted = false;
+    Missing = "switched off at start";
     Finder = TImpactFinder{};
 }
 
@@ -67,4 +73,8 @@ void ToggleSoundMute() {
 
 bool SoundMuted() {
     return Muted;
+}
+
+std::string SoundMissing() {
+    return Started ? std::string() : Missing;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 struct TCradle;
 
@@ -28,3 +29,6 @@ void ForgetSoundHistory();
 // still followed while muted, so unmuting never replays an old one.
 void ToggleSoundMute();
 bool SoundMuted();
+// Why no sound plays whatever the mute says ("no audio device", "switched off
+// at start"); empty while the audio output is open.
+std::string SoundMissing();

@@ -91,6 +91,12 @@ sleep 3.5
 xdotool key s
 expect_state corner "Shadows off" 2
 "$shot" "$artifacts/after-s.png"
+# What d and m really do: no volumes without shadows, no sound without a device.
+xdotool key d
+expect_state corner "Shadow volumes shown once shadows are on" 2
+xdotool key d
+xdotool key m
+expect_state corner "Sound unavailable: switched off at start" 2
 sleep 2.5
 expect_state corner "" 2
 xdotool key F1

@@ -38,6 +38,7 @@ struct CradleSound : DiskAudioTest {
 
 TEST_F(CradleSound, AReleasedBallIsHeardAtItsImpact) {
     ASSERT_TRUE(StartSound(true, Log));
+    EXPECT_EQ(SoundMissing(), "");
     EXPECT_EQ(Log.str(), "");
     TCradleScene scene;
     EXPECT_LT(StepsUntilQueued(scene, 2.0f), 0) << "the resting row is silent";
@@ -80,6 +81,7 @@ TEST_F(CradleSound, WithoutADeviceOneLineAndSilence) {
     const std::string text = Log.str();
     EXPECT_NE(text.find("no audio device"), std::string::npos) << text;
     EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line: " << text;
+    EXPECT_EQ(SoundMissing(), "no audio device") << "what the m key answers";
     TCradleScene scene;
     SwingOut(scene, 0, -30);
     EXPECT_LT(StepsUntilQueued(scene, 2.5f), 0);
@@ -89,6 +91,7 @@ TEST_F(CradleSound, SwitchedOffNothingIsOpenedOrSaid) {
     EXPECT_FALSE(StartSound(false, Log));
     EXPECT_EQ(Log.str(), "");
     EXPECT_FALSE(AudioOutputIsOpen());
+    EXPECT_EQ(SoundMissing(), "switched off at start");
 }
 
 } // namespace

@@ -41,11 +41,13 @@ void KeyTable(const std::string& text) {
     ImGui::EndTable();
 }
 
-void TextAt(const char* id, const std::string& text, float pivotX, float pivotY) {
+// pivotX, pivotY: 0 for the left or top edge, 1 for the right or bottom one;
+// below: pixels further down from the top edge.
+void TextAt(const char* id, const std::string& text, float pivotX, float pivotY, float below = 0) {
     const ImVec2 view = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(
-        ImVec2(pivotX > 0 ? view.x - Margin : Margin, pivotY > 0 ? view.y - Margin : Margin),
-        ImGuiCond_Always, ImVec2(pivotX, pivotY));
+    ImGui::SetNextWindowPos(ImVec2(pivotX > 0 ? view.x - Margin : Margin,
+                                   pivotY > 0 ? view.y - Margin : Margin + below),
+                            ImGuiCond_Always, ImVec2(pivotX, pivotY));
     ImGui::SetNextWindowBgAlpha(0.6f);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
                                    ImGuiWindowFlags_AlwaysAutoResize |
@@ -62,6 +64,10 @@ void TextAt(const char* id, const std::string& text, float pivotX, float pivotY)
 }
 
 } // namespace
+
+bool KeyListOnTheRight(float viewWidth, bool panelOpen, const TPanelRect& panel) {
+    return panelOpen && panel.Width > 0 && panel.Left + panel.Width / 2 < viewWidth / 2;
+}
 
 bool ViewOverlayWanted() {
     return !CornerOverlayText().empty() || !KeyListText().empty() || !FrameRateText().empty();
@@ -81,7 +87,13 @@ void DrawViewOverlay(TWindowHandle window, TGLContextHandle context,
             TextAt("##fps", fps, 1, 0);
         }
         if (const std::string keys = KeyListText(); !keys.empty()) {
-            TextAt("##keys", keys, 0, 0);
+            const bool right = KeyListOnTheRight(ImGui::GetIO().DisplaySize.x, PhysicsPanelOpen(),
+                                                 PhysicsPanelRect());
+            // On the right, below the frame rate's line.
+            const float below = right && !FrameRateText().empty()
+                                    ? ImGui::GetTextLineHeightWithSpacing() + 2 * Margin
+                                    : 0;
+            TextAt("##keys", keys, right ? 1 : 0, 0, below);
         }
         if (const std::string line = CornerOverlayText(); !line.empty()) {
             TextAt("##corner", line, 0, 1);

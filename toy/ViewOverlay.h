@@ -7,7 +7,12 @@
 #include "platform/Window.h"
 
 struct TDriverCapabilities;
+struct TPanelRect;
 
+// The key list's side: the top left, or the top right (below the frame rate)
+// while the physics panel is open with its middle in the view's left half, so
+// that the two never cover each other.
+bool KeyListOnTheRight(float viewWidth, bool panelOpen, const TPanelRect& panel);
 // Whether any of the three is to be shown now.
 bool ViewOverlayWanted();
 // Draws them over the frame in the back buffer (the window's rendering context

@@ -7,7 +7,9 @@
 #include "tests/app/WindowedDialog.h"
 #include "tests/helpers/FrameProbe.h"
 #include "tests/helpers/GLStateSnapshot.h"
+#include "toy/PhysicsPanel.h"
 #include "toy/ViewControls.h"
+#include "toy/ViewOverlay.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -79,6 +81,51 @@ TEST_F(ViewOverlay, EachTextChangesOnlyItsPartOfTheView) {
         const TDifferences hidden = CountDifferences(without, ReadBackBuffer(Width, Height), c.Left,
                                                      c.Top, c.Right, c.Bottom);
         EXPECT_EQ(hidden.Inside + hidden.Outside, 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// With the physics panel open at its place in the upper left, F1's key list
+// moves to the upper right: F1 then changes no pixel of the left half, where
+// the panel is, and the key list is still drawn (in the right half).
+TEST_F(ViewOverlay, TheKeyListKeepsClearOfTheOpenPanel) {
+    SetViewOptions({});
+    TForm1 form(Width, Height);
+    form.Show();
+    form.FormKeyPress('p');
+    ASSERT_TRUE(PhysicsPanelOpen());
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(form.DrawFrame());
+    }
+    const TPixels withPanel = ReadBackBuffer(Width, Height);
+    ViewFunctionKey(form.Handle(), 1);
+    ASSERT_TRUE(form.DrawFrame());
+    ASSERT_TRUE(form.DrawFrame());
+    const TDifferences keys =
+        CountDifferences(withPanel, ReadBackBuffer(Width, Height), Width / 2, 0, Width, Height);
+    EXPECT_EQ(keys.Outside, 0) << "the key list was drawn over the panel's half";
+    EXPECT_GT(keys.Inside, 300);
+    ViewFunctionKey(form.Handle(), 1);
+    form.FormKeyPress('p');
+}
+
+// The side chosen for the key list from where the panel is.
+TEST(KeyListSide, OppositeThePanelsMiddle) {
+    const struct {
+        bool Open;
+        TPanelRect Panel;
+        bool Right;
+    } cases[] = {
+        {false, {10, 10, 300, 400}, false},
+        {true, {10, 10, 300, 400}, true},
+        {true, {600, 10, 300, 400}, false}, // dragged to the right
+        {true, {0, 0, 0, 0}, false},        // open, not drawn yet
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KeyListOnTheRight(float(Width), c.Open, c.Panel), c.Right) << c.Panel.Left;
     }
 }
 

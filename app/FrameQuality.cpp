@@ -36,11 +36,17 @@ const char* SwapIntervalText(int interval) {
 } // namespace
 
 void StartFrameQuality(TWindowHandle window, bool framebufferObjects) {
+    const int swapInterval = RequestSwapInterval();
+    StartFrameQualityFor(swapInterval, DisplayRefreshRate(window), framebufferObjects);
+}
+
+void StartFrameQualityFor(int swapInterval, int refreshHz, bool framebufferObjects) {
     FrameQuality = TFrameQuality{};
     FrameQuality.LowestLevel = LowestQualityLevel(framebufferObjects);
-    FrameQuality.SwapInterval = RequestSwapInterval();
-    FrameQuality.FrameLimit = ProgramFrameLimit(FrameOptions.MaxFps, FrameQuality.SwapInterval,
-                                                DisplayRefreshRate(window));
+    FrameQuality.SwapInterval = swapInterval;
+    FrameQuality.RefreshHz = refreshHz;
+    FrameQuality.FrameLimit =
+        ProgramFrameLimit(FrameOptions.MaxFps, FrameQuality.SwapInterval, refreshHz);
     FrameQuality.Limiter = MakeFrameLimiter(FrameQuality.FrameLimit);
     if (FrameOptions.PinnedLevel >= 0) {
         FrameQuality.Level = std::min(FrameOptions.PinnedLevel, FrameQuality.LowestLevel);
@@ -49,7 +55,8 @@ void StartFrameQuality(TWindowHandle window, bool framebufferObjects) {
     FrameQuality.Controller.Started = false; // its clock starts with the first frame
 }
 
-double FrameQualityAfterFrame(double now, double workMilliseconds) {
+double FrameQualityAfterFrame(double now, double workMilliseconds, double swapMilliseconds) {
+    (void)swapMilliseconds;
     TFrameQuality& q = FrameQuality;
     if (FrameOptions.PinnedLevel < 0) {
         if (!FrameOptions.AutoQuality) {

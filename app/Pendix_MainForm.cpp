@@ -627,8 +627,11 @@ void TForm1::ApplicationEvents1Idle() {
     FrameTimer.BeginFrame(LastTickCount, wallMilliseconds);
     PhysicsAccumulator += ScaledPhysicsMilliseconds(wallMilliseconds, GrabbedBody != nullptr);
     const bool drawn = DrawFrame();
+    uint64_t swapCounts = 0;
     if (drawn) {
+        const uint64_t swapStart = FrameTimer.Source.Counter();
         TimedPass("swap", [this] { SwapWindowBuffers(Window); });
+        swapCounts = FrameTimer.Source.Counter() - swapStart;
     }
     TimedPass("physics",
               [] { RunPhysicsWithPoses(PhysicsAccumulator, StepPhysics, DrawnPoses.Physics); });
@@ -642,8 +645,15 @@ void TForm1::ApplicationEvents1Idle() {
     }
     LastFrameDrawn = drawn;
     ToyAfterFrame(Cradle, dt);
-    FrameWait = FrameQualityAfterFrame(double(workEnd) * 1000.0 / frequency, workMilliseconds);
+    FrameWait = FrameQualityAfterFrame(double(workEnd) * 1000.0 / frequency, workMilliseconds,
+                                       double(swapCounts) * 1000.0 / frequency);
     ViewAfterFrame(Window, dt, drawn);
+}
+
+void TForm1::UseTimeSource(const TTimeSource& source) {
+    FrameTimer = TFrameTimer{source};
+    PerformanceFrequency = int64_t(source.CounterFrequency);
+    LastTickCount = TimerStart = source.TickCount();
 }
 
 void TForm1::Timer1Timer() {

@@ -137,6 +137,10 @@ class TForm1 {
     // What the passes read, from the unit-level state.
     TSceneInputs SceneInputs() const;
 
+    // The loop's time from `source` from now on, counted from its present
+    // reading (tests drive the frames with a clock of their own).
+    void UseTimeSource(const TTimeSource& source);
+
     TWindowHandle Handle() const { return Window; }
     std::string TitleText() const;
 

@@ -250,6 +250,23 @@ void FillMirrorTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 // same (but for the mirror's own reflection of the floor). Without framebuffer objects (its own
 // test entry) the mirror is drawn in the back buffer, where a mirror larger than the window would
 // keep old pixels at its right and top.
+// The full picture's mirror, like the lower levels', takes its size from the
+// view's height as it is now (after F11 or a resize), not from the window's
+// height at creation.
+TEST_F(Scene, AtFullTheMirrorsSizeFollowsTheView) {
+    TForm1 form(800, 600);
+    form.Show();
+    ASSERT_EQ(CurrentQualityName(), "full");
+    ASSERT_EQ(MirrorTarget.Size, 512);
+    for (const auto& [width, height] :
+         {std::pair{400, 250}, std::pair{640, 1000}, std::pair{800, 600}, std::pair{300, 120}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        ResizeAndSettle(form, width, height);
+        ASSERT_TRUE(form.DrawFrame());
+        EXPECT_EQ(MirrorTarget.Size, MirrorTextureSizeFor(height));
+    }
+}
+
 TEST_F(Scene, AfterAShrinkTheWholeMirrorIsRedrawn) {
     TForm1 form(800, 600);
     form.Show();

@@ -15,8 +15,9 @@ namespace {
 
 // The controller for the options in effect, starting at `level`.
 void SetUpController(int level, double now) {
-    FrameQuality.Controller =
-        MakeQualityController(FrameOptions.TargetFps, FrameQuality.LowestLevel);
+    const int target = ControllerTargetFps(FrameOptions.TargetFps, FrameQuality.SwapInterval,
+                                           FrameQuality.RefreshHz);
+    FrameQuality.Controller = MakeQualityController(target, FrameQuality.LowestLevel);
     RestartQualityController(FrameQuality.Controller, level, now);
     FrameQuality.AutoApplied = FrameOptions.AutoQuality;
     FrameQuality.TargetApplied = FrameOptions.TargetFps;
@@ -56,7 +57,6 @@ void StartFrameQualityFor(int swapInterval, int refreshHz, bool framebufferObjec
 }
 
 double FrameQualityAfterFrame(double now, double workMilliseconds, double swapMilliseconds) {
-    (void)swapMilliseconds;
     TFrameQuality& q = FrameQuality;
     if (FrameOptions.PinnedLevel < 0) {
         if (!FrameOptions.AutoQuality) {
@@ -64,7 +64,9 @@ double FrameQualityAfterFrame(double now, double workMilliseconds, double swapMi
         } else if (!q.AutoApplied || q.TargetApplied != FrameOptions.TargetFps) {
             SetUpController(q.Level, now); // switched to auto, or a new target
         } else {
-            QualityAfterFrame(q.Controller, now, workMilliseconds);
+            QualityAfterFrame(q.Controller, now,
+                              JudgedFrameMilliseconds(workMilliseconds, swapMilliseconds,
+                                                      q.SwapInterval, q.RefreshHz));
             q.Level = q.Controller.Level;
         }
         q.AutoApplied = FrameOptions.AutoQuality;
@@ -114,9 +116,7 @@ void ApplyQualityToTargets(const TSceneInputs& scene, int viewHeight) {
     // Without a framebuffer object the mirror is sized to fit the window
     // (FitMirrorToWindow) and the view is never scaled.
     if (MirrorTarget.Framebuffer) {
-        const int mirrorSize =
-            level.RenderScale < 1.0f ? MirrorTextureSizeFor(viewHeight) : MirrorTextureSize;
-        ResizeMirrorTarget(MirrorTarget, mirrorSize);
+        ResizeMirrorTarget(MirrorTarget, MirrorTextureSizeFor(viewHeight));
     }
 }
 

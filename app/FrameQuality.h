@@ -64,8 +64,7 @@ const TQualityLevel& CurrentQualityLevel();
 bool ChooseViewSize(int width, int height, int& viewWidth, int& viewHeight);
 // Gives the ball's cube maps and the mirror what the level asks: face size
 // (the cube maps drawn again at once when it changed, so none shows an empty
-// face) and the mirror size for a view of viewHeight (the full level: the
-// size chosen at creation).
+// face) and the mirror size for a view of viewHeight, at every level.
 void ApplyQualityToTargets(const TSceneInputs& scene, int viewHeight);
 // "quality auto (target 30 fps), frame limit 60, swap interval 0 (no swap control)"
 // and, without framebuffer objects, that auto keeps the view at the window's size.

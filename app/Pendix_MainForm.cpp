@@ -11,6 +11,7 @@
 #include "app/ToyControls.h"
 #include "app/ViewControls.h"
 #include "app/ViewOverlay.h"
+#include "physics/CradleMeter.h"
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
 #include "platform/Clock.h"
@@ -24,6 +25,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -566,7 +568,7 @@ bool TForm1::DrawFrame() {
         (Shown && !IsWindowShown(Window))) {
         return false; // nothing on screen until the window is back with an area
     }
-    FitMirrorToWindow(MirrorTarget, MirrorTextureSize, width, height);
+    FitMirrorToWindow(MirrorTarget, MirrorTextureSizeFor(height), width, height);
     const TSceneInputs scene = SceneInputs();
     FrameScene = &scene; // forgotten when the frame ends, however it ends
     const TClearOnExit forgetScene{FrameScene};
@@ -626,6 +628,11 @@ void TForm1::ApplicationEvents1Idle() {
     float wallMilliseconds = 0; // slowed down or held back by the time scale
     FrameTimer.BeginFrame(LastTickCount, wallMilliseconds);
     PhysicsAccumulator += ScaledPhysicsMilliseconds(wallMilliseconds, GrabbedBody != nullptr);
+    // The physics first: what is left in the accumulator is then less than one
+    // iteration, and the frame draws the bodies that share of the way between
+    // the last two states.
+    TimedPass("physics",
+              [] { RunPhysicsWithPoses(PhysicsAccumulator, StepPhysics, DrawnPoses.Physics); });
     const bool drawn = DrawFrame();
     uint64_t swapCounts = 0;
     if (drawn) {
@@ -633,8 +640,6 @@ void TForm1::ApplicationEvents1Idle() {
         TimedPass("swap", [this] { SwapWindowBuffers(Window); });
         swapCounts = FrameTimer.Source.Counter() - swapStart;
     }
-    TimedPass("physics",
-              [] { RunPhysicsWithPoses(PhysicsAccumulator, StepPhysics, DrawnPoses.Physics); });
     // The frame's own work, without the frame limit's wait before it.
     const uint64_t workEnd = FrameTimer.Source.Counter();
     const double frequency = double(FrameTimer.Source.CounterFrequency);
@@ -645,9 +650,30 @@ void TForm1::ApplicationEvents1Idle() {
     }
     LastFrameDrawn = drawn;
     ToyAfterFrame(Cradle, dt);
-    FrameWait = FrameQualityAfterFrame(double(workEnd) * 1000.0 / frequency, workMilliseconds,
-                                       double(swapCounts) * 1000.0 / frequency);
+    const double now = double(workEnd) * 1000.0 / frequency;
+    FrameWait =
+        FrameQualityAfterFrame(now, workMilliseconds, double(swapCounts) * 1000.0 / frequency);
+    Resting = drawn && UpdateRestPace(RestPace, MotionFacts(), dt);
+    if (Resting) {
+        const double frameStart = double(FrameTimer.FrameStart) * 1000.0 / frequency;
+        FrameWait = std::max(FrameWait, RestWaitMilliseconds(frameStart, now));
+    }
     ViewAfterFrame(Window, dt, drawn);
+}
+
+TMotionFacts TForm1::MotionFacts() {
+    TMotionFacts facts;
+    facts.Paused = PhysicsTimeScale().Paused;
+    facts.Holding = GrabbedBody != nullptr;
+    facts.BallsSlow = CradleSlowerThan(Cradle, RestSpeed);
+    facts.ViewTurning = AutoRotate;
+    facts.LightCircling = AnimateLight;
+    facts.PanelOpen = ToyPanelOpen();
+    // The demo's lift leaves the balls at rest for an instant: as an input.
+    facts.Input = InputSinceFrame || DemoLifts() != DemoLiftsSeen;
+    InputSinceFrame = false;
+    DemoLiftsSeen = DemoLifts();
+    return facts;
 }
 
 void TForm1::UseTimeSource(const TTimeSource& source) {
@@ -664,12 +690,16 @@ void TForm1::Timer1Timer() {
 
 bool TForm1::RunOnce() {
     // The panel's ImGui host sees the events first, then the form.
-    DispatchWindowEvents(Window, Events, ToyEventLayer());
+    InputSinceFrame = DispatchWindowEvents(Window, Events, ToyEventLayer()) || InputSinceFrame;
     if (Closed) {
         return false;
     }
     ApplicationEvents1Idle();
-    if (LastFrameDrawn) {
+    if (Resting) {
+        // The rest rate's deadline, or the first event before it: an input
+        // is answered at once, at the full rate.
+        WaitForEvents(int(std::ceil(FrameWait)));
+    } else if (LastFrameDrawn) {
         SleepMilliseconds(FrameWait); // the frame limit's deadline
     } else {
         // Nothing on screen (minimised, hidden or no area): wait for an event

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <vector>
 
 namespace {
@@ -101,6 +102,8 @@ TEST(EvenMotion, TheWindowsFramesDrawTheBallMovingEvenlyAtSixtyFramesASecond) {
     // As the engine holds it, frames show 12, 12, then 24 ms of motion: some
     // frame moves about twice as far as its neighbours (this measure catches
     // the judder) ...
+    std::cout << "worst neighbour ratio: drawn " << WorstNeighbourRatio(frames.Drawn) << ", raw "
+              << WorstNeighbourRatio(frames.Raw) << std::endl;
     EXPECT_GT(WorstNeighbourRatio(frames.Raw), 1.6f);
     // ... drawn between the states, each frame moves as far as its
     // neighbours but for the 16/17 ms tick rounding and the swing's speeding up.

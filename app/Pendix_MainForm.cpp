@@ -578,13 +578,17 @@ bool TForm1::DrawFrame() {
     int viewWidth = width, viewHeight = height;
     const bool scaled = ChooseViewSize(width, height, viewWidth, viewHeight);
     ApplyQualityToTargets(scene, viewHeight);
-    // 1. Cube maps: one ball's faces while UseReflections; the turn advances anyway.
-    TCubeFaceTurn turn{CubeMapTurn, FrameQuality.CubeFaceStart};
-    const int faces = CubeFacesThisFrame(turn, level.CubeFacesPerFrame);
-    TimedPass("cubemaps", [&] { UpdateCubeMaps(scene, turn.Turn, turn.FirstFace, faces); });
-    AdvanceCubeFaceTurn(turn, level.CubeFacesPerFrame, int(Cradle.Balls.size()));
-    CubeMapTurn = turn.Turn;
-    FrameQuality.CubeFaceStart = turn.FirstFace;
+    // 1. Cube maps: one ball's faces while UseReflections; the turn advances
+    //    anyway. At rest they stay as they are: nothing they show moves but
+    //    the water.
+    if (!Resting || InputSinceFrame) {
+        TCubeFaceTurn turn{CubeMapTurn, FrameQuality.CubeFaceStart};
+        const int faces = CubeFacesThisFrame(turn, level.CubeFacesPerFrame);
+        TimedPass("cubemaps", [&] { UpdateCubeMaps(scene, turn.Turn, turn.FirstFace, faces); });
+        AdvanceCubeFaceTurn(turn, level.CubeFacesPerFrame, int(Cradle.Balls.size()));
+        CubeMapTurn = turn.Turn;
+        FrameQuality.CubeFaceStart = turn.FirstFace;
+    }
     // 2. The mirror, from the view's viewport and identity matrices.
     TimedPass("mirror", [&] {
         glViewport(0, 0, viewWidth, viewHeight);

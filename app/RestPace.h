@@ -7,7 +7,7 @@
 #pragma once
 
 // The rest rate: enough for the ripples to flow.
-constexpr int RestFramesPerSecond = 12;
+constexpr int RestFramesPerSecond = 10;
 // How long everything must have been still before the frames slow down: a
 // swing's turning point, or a pause between keys, is not rest.
 constexpr float RestHoldSeconds = 0.5f;

@@ -6,13 +6,16 @@
 // instance each, shared by the frame, the input handlers and the callbacks.
 #pragma once
 
-#include "app/DrawnPoses.h"
-#include "app/FrameClocks.h"
-#include "app/RestPace.h"
+#include "frame/DrawnPoses.h"
+#include "frame/FrameClocks.h"
+#include "frame/RestPace.h"
 #include "math/VectorMath.h"
 #include "models/gl3ds.h"
 #include "physics/Cradle.h"
 #include "physics/glPrimitives.h"
+#include "platform/Cursor.h"
+#include "platform/Events.h"
+#include "platform/Window.h"
 #include "render/Capabilities.h"
 #include "render/Scene.h"
 #include "render/WaterFloor.h"
@@ -20,9 +23,6 @@
 #include "render/glShadowVolumes.h"
 #include "shaders/glSlangShaderManager.h"
 #include "textures/glTextureManager.h"
-#include "platform/Cursor.h"
-#include "platform/Events.h"
-#include "platform/Window.h"
 
 #include <cstdint>
 #include <functional>
@@ -90,7 +90,7 @@ bool ReflectionsPossible();
 // Puts every unit-level value back to its initial value (used before creation).
 void ResetMainFormState();
 
-// The frame clocks (app/FrameClocks) on the unit-level values above; dt in
+// The frame clocks (frame/FrameClocks) on the unit-level values above; dt in
 // seconds. Returns true when the cursor is to be hidden.
 bool AdvanceFrameClocks(float dt, bool drawn = true);
 

@@ -2,7 +2,7 @@
 // at 60 frames a second during a real swing (the real physics world, the real
 // GL driver), draws the ball at an even pace; and the drawn poses between
 // physics states are sound rigid poses.
-#include "app/FrameClocks.h"
+#include "frame/FrameClocks.h"
 #include "app/Pendix_Configuration.h"
 #include "app/Pendix_MainForm.h"
 #include "physics/Lift.h"

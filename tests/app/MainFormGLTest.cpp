@@ -4,7 +4,7 @@
 #include "app/Pendix.h"
 #include "app/Pendix_Configuration.h"
 #include "app/Pendix_MainForm.h"
-#include "app/ViewControls.h"
+#include "toy/ViewControls.h"
 #include "physics/Lift.h"
 #include "physics/Newton.h"
 #include "platform/Clock.h"

@@ -10,6 +10,7 @@
 #include "app/ProgramData.h"
 #include "app/QualityTargets.h"
 #include "frame/FrameQuality.h"
+#include "physics/CradleMeter.h"
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
 #include "platform/Clock.h"
@@ -26,6 +27,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -568,7 +570,7 @@ bool TForm1::DrawFrame() {
         (Shown && !IsWindowShown(Window))) {
         return false; // nothing on screen until the window is back with an area
     }
-    FitMirrorToWindow(MirrorTarget, MirrorTextureSize, width, height);
+    FitMirrorToWindow(MirrorTarget, MirrorTextureSizeFor(height), width, height);
     const TSceneInputs scene = SceneInputs();
     FrameScene = &scene; // forgotten when the frame ends, however it ends
     const TClearOnExit forgetScene{FrameScene};
@@ -578,13 +580,17 @@ bool TForm1::DrawFrame() {
     int viewWidth = width, viewHeight = height;
     const bool scaled = ChooseViewSize(width, height, viewWidth, viewHeight);
     ApplyQualityToTargets(scene, viewHeight);
-    // 1. Cube maps: one ball's faces while UseReflections; the turn advances anyway.
-    TCubeFaceTurn turn{CubeMapTurn, FrameQuality.CubeFaceStart};
-    const int faces = CubeFacesThisFrame(turn, level.CubeFacesPerFrame);
-    TimedPass("cubemaps", [&] { UpdateCubeMaps(scene, turn.Turn, turn.FirstFace, faces); });
-    AdvanceCubeFaceTurn(turn, level.CubeFacesPerFrame, int(Cradle.Balls.size()));
-    CubeMapTurn = turn.Turn;
-    FrameQuality.CubeFaceStart = turn.FirstFace;
+    // 1. Cube maps: one ball's faces while UseReflections; the turn advances
+    //    anyway. At rest they stay as they are: nothing they show moves but
+    //    the water.
+    if (!Resting || InputSinceFrame) {
+        TCubeFaceTurn turn{CubeMapTurn, FrameQuality.CubeFaceStart};
+        const int faces = CubeFacesThisFrame(turn, level.CubeFacesPerFrame);
+        TimedPass("cubemaps", [&] { UpdateCubeMaps(scene, turn.Turn, turn.FirstFace, faces); });
+        AdvanceCubeFaceTurn(turn, level.CubeFacesPerFrame, int(Cradle.Balls.size()));
+        CubeMapTurn = turn.Turn;
+        FrameQuality.CubeFaceStart = turn.FirstFace;
+    }
     // 2. The mirror, from the view's viewport and identity matrices.
     TimedPass("mirror", [&] {
         glViewport(0, 0, viewWidth, viewHeight);
@@ -628,12 +634,18 @@ void TForm1::ApplicationEvents1Idle() {
     float wallMilliseconds = 0; // slowed down or held back by the time scale
     FrameTimer.BeginFrame(LastTickCount, wallMilliseconds);
     PhysicsAccumulator += ScaledPhysicsMilliseconds(wallMilliseconds, GrabbedBody != nullptr);
-    const bool drawn = DrawFrame();
-    if (drawn) {
-        TimedPass("swap", [this] { SwapWindowBuffers(Window); });
-    }
+    // The physics first: what is left in the accumulator is then less than one
+    // iteration, and the frame draws the bodies that share of the way between
+    // the last two states.
     TimedPass("physics",
               [] { RunPhysicsWithPoses(PhysicsAccumulator, StepPhysics, DrawnPoses.Physics); });
+    const bool drawn = DrawFrame();
+    uint64_t swapCounts = 0;
+    if (drawn) {
+        const uint64_t swapStart = FrameTimer.Source.Counter();
+        TimedPass("swap", [this] { SwapWindowBuffers(Window); });
+        swapCounts = FrameTimer.Source.Counter() - swapStart;
+    }
     // The frame's own work, without the frame limit's wait before it.
     const uint64_t workEnd = FrameTimer.Source.Counter();
     const double frequency = double(FrameTimer.Source.CounterFrequency);
@@ -644,8 +656,36 @@ void TForm1::ApplicationEvents1Idle() {
     }
     LastFrameDrawn = drawn;
     ToyAfterFrame(Cradle, dt);
-    FrameWait = FrameQualityAfterFrame(double(workEnd) * 1000.0 / frequency, workMilliseconds);
+    const double now = double(workEnd) * 1000.0 / frequency;
+    FrameWait =
+        FrameQualityAfterFrame(now, workMilliseconds, double(swapCounts) * 1000.0 / frequency);
+    Resting = drawn && UpdateRestPace(RestPace, MotionFacts(), dt);
+    if (Resting) {
+        const double frameStart = double(FrameTimer.FrameStart) * 1000.0 / frequency;
+        FrameWait = std::max(FrameWait, RestWaitMilliseconds(frameStart, now));
+    }
     ViewAfterFrame(Window, dt, drawn);
+}
+
+TMotionFacts TForm1::MotionFacts() {
+    TMotionFacts facts;
+    facts.Paused = PhysicsTimeScale().Paused;
+    facts.Holding = GrabbedBody != nullptr;
+    facts.BallsSlow = CradleSlowerThan(Cradle, RestSpeed);
+    facts.ViewTurning = AutoRotate;
+    facts.LightCircling = AnimateLight;
+    facts.PanelOpen = ToyPanelOpen();
+    // The demo's lift leaves the balls at rest for an instant: as an input.
+    facts.Input = InputSinceFrame || DemoLifts() != DemoLiftsSeen;
+    InputSinceFrame = false;
+    DemoLiftsSeen = DemoLifts();
+    return facts;
+}
+
+void TForm1::UseTimeSource(const TTimeSource& source) {
+    FrameTimer = TFrameTimer{source};
+    PerformanceFrequency = int64_t(source.CounterFrequency);
+    LastTickCount = TimerStart = source.TickCount();
 }
 
 void TForm1::Timer1Timer() {
@@ -656,12 +696,16 @@ void TForm1::Timer1Timer() {
 
 bool TForm1::RunOnce() {
     // The panel's ImGui host sees the events first, then the form.
-    DispatchWindowEvents(Window, Events, ToyEventLayer());
+    InputSinceFrame = DispatchWindowEvents(Window, Events, ToyEventLayer()) || InputSinceFrame;
     if (Closed) {
         return false;
     }
     ApplicationEvents1Idle();
-    if (LastFrameDrawn) {
+    if (Resting) {
+        // The rest rate's deadline, or the first event before it: an input
+        // is answered at once, at the full rate.
+        WaitForEvents(int(std::ceil(FrameWait)));
+    } else if (LastFrameDrawn) {
         SleepMilliseconds(FrameWait); // the frame limit's deadline
     } else {
         // Nothing on screen (minimised, hidden or no area): wait for an event

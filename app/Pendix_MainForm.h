@@ -8,6 +8,7 @@
 
 #include "frame/DrawnPoses.h"
 #include "frame/FrameClocks.h"
+#include "frame/RestPace.h"
 #include "math/VectorMath.h"
 #include "models/gl3ds.h"
 #include "physics/Cradle.h"
@@ -117,6 +118,8 @@ class TForm1 {
     void Run();
     // Runs exactly one pass of the loop (events, frame, timer); false once closed.
     bool RunOnce();
+    // The last frame found everything still: the next waits for the rest rate.
+    bool IsResting() const { return Resting; }
     void Close() { Closed = true; }
     bool IsClosed() const { return Closed; }
 
@@ -137,6 +140,10 @@ class TForm1 {
     // What the passes read, from the unit-level state.
     TSceneInputs SceneInputs() const;
 
+    // The loop's time from `source` from now on, counted from its present
+    // reading (tests drive the frames with a clock of their own).
+    void UseTimeSource(const TTimeSource& source);
+
     TWindowHandle Handle() const { return Window; }
     std::string TitleText() const;
 
@@ -146,7 +153,13 @@ class TForm1 {
     bool Closed = false;
     bool LastFrameDrawn = true;
     double FrameWait = 0; // ms to the frame limit's next deadline
-    bool Shown = false;   // Show was called: from then on an unmapped window draws nothing
+    // At rest: the frames come at the rest rate, and the wait before the next
+    // ends early on an event.
+    TRestPace RestPace;
+    bool Resting = false;
+    bool InputSinceFrame = false; // an event came since the last frame
+    int DemoLiftsSeen = 0;
+    bool Shown = false; // Show was called: from then on an unmapped window draws nothing
     uint32_t TimerStart = 0;
     TFrameTimer FrameTimer{PlatformTimeSource()};
     // The frame's scene while it is drawn: the cube-map faces draw from it
@@ -157,4 +170,6 @@ class TForm1 {
     void DrawShadowedScene(const TSceneInputs& scene);
     // Right-button turning and the cursor's wrap-around at the window's edges.
     void TurnCamera(TShiftState shift);
+    // What moves on screen after this frame, for the rest pace.
+    TMotionFacts MotionFacts();
 };

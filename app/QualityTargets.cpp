@@ -22,8 +22,6 @@ void ApplyQualityToTargets(const TSceneInputs& scene, int viewHeight) {
     // Without a framebuffer object the mirror is sized to fit the window
     // (FitMirrorToWindow) and the view is never scaled.
     if (MirrorTarget.Framebuffer) {
-        const int mirrorSize =
-            level.RenderScale < 1.0f ? MirrorTextureSizeFor(viewHeight) : MirrorTextureSize;
-        ResizeMirrorTarget(MirrorTarget, mirrorSize);
+        ResizeMirrorTarget(MirrorTarget, MirrorTextureSizeFor(viewHeight));
     }
 }

@@ -6,6 +6,5 @@
 
 // Gives the ball's cube maps and the mirror what the level asks: face size
 // (the cube maps drawn again at once when it changed, so none shows an empty
-// face) and the mirror size for a view of viewHeight (the full level: the
-// size chosen at creation).
+// face) and the mirror size for a view of viewHeight, at every level.
 void ApplyQualityToTargets(const TSceneInputs& scene, int viewHeight);

@@ -45,8 +45,17 @@ float TFrameTimer::EndFrame() {
                  double(Source.CounterFrequency ? Source.CounterFrequency : 1));
 }
 
+namespace {
+
+// A clock that goes round in `period`: back into 0..period.
+float WrappedClock(float value, float period) {
+    return value >= period || value < 0 ? value - period * std::floor(value / period) : value;
+}
+
+} // namespace
+
 bool AdvanceFrameClocks(const TClockedValues& v, float dt, bool drawn) {
-    v.LightAngle += 0.1f * dt;
+    v.LightAngle = WrappedClock(v.LightAngle + 0.1f * dt, LightAngleTurn);
     if (v.AnimateLight) {
         v.LightPosition.x = 25.0f * std::sin(v.LightAngle);
         v.LightPosition.z = 25.0f * std::cos(v.LightAngle);
@@ -69,7 +78,7 @@ bool AdvanceFrameClocks(const TClockedValues& v, float dt, bool drawn) {
             v.CameraRotation.y -= 360.0f;
         }
     }
-    v.WaterTime += 1.1f * dt;
+    v.WaterTime = WrappedClock(v.WaterTime + 1.1f * dt, WaterTimePeriod);
     if (drawn) {
         v.FrameCounter += 1; // the caption counts frames that reached the screen
     }
@@ -113,6 +122,27 @@ int ProgramFrameLimit(int maxFps, int swapInterval, int refreshHz) {
         return 0;
     }
     return maxFps;
+}
+
+namespace {
+
+bool DisplaySyncs(int swapInterval, int refreshHz) {
+    return swapInterval != 0 && refreshHz > 0;
+}
+
+} // namespace
+
+int ControllerTargetFps(int targetFps, int swapInterval, int refreshHz) {
+    return DisplaySyncs(swapInterval, refreshHz) ? std::min(targetFps, refreshHz) : targetFps;
+}
+
+double JudgedFrameMilliseconds(double workMilliseconds, double swapMilliseconds, int swapInterval,
+                               int refreshHz) {
+    if (!DisplaySyncs(swapInterval, refreshHz) ||
+        workMilliseconds > 1.5 * 1000.0 / double(refreshHz)) {
+        return workMilliseconds;
+    }
+    return std::max(0.0, workMilliseconds - swapMilliseconds);
 }
 
 int RunPhysicsWithPoses(float& accumulator, const std::function<void(float)>& step,

@@ -61,6 +61,15 @@ struct TFrameTimer {
     void Restart() { Ended = false; }
 };
 
+// The water clock runs through this period and starts again: the water
+// shader drifts through its noise volume, which repeats every 1 in each
+// direction, by 0.3 and 0.18 times the clock, so the drift has come round
+// whole turns (5 and 3) after 50/3 s and the picture shows no jump. Kept
+// small, the clock's step stays exact however long the program runs; the
+// light's angle likewise goes round in whole turns of 2 pi.
+constexpr float WaterTimePeriod = 50.0f / 3.0f;
+constexpr float LightAngleTurn = 6.28318531f;
+
 // What the per-frame clocks move: the main window's unit-level values (a
 // test gives its own), and whether the light circles.
 struct TClockedValues {
@@ -104,6 +113,17 @@ double FrameWaitMilliseconds(TFrameLimiter& limiter, double now);
 // display already holds the rate at or below maxFps, the program adds no waits
 // of its own (they could only make a frame miss a refresh) and 0 is returned.
 int ProgramFrameLimit(int maxFps, int swapInterval, int refreshHz);
+
+// The rate the quality controller aims at: where the display syncs (swap
+// interval 1 or -1, refresh known), no more than its refresh rate, since no
+// frame comes sooner however cheap it is.
+int ControllerTargetFps(int targetFps, int swapInterval, int refreshHz);
+// What a frame cost in the controller's eyes: its work, the swap included.
+// Where the display syncs, the swap's wait for the refresh is no cost of the
+// picture and is left out, unless the frame took longer than one and a half
+// refresh periods: then it missed the refresh, and the whole time counts.
+double JudgedFrameMilliseconds(double workMilliseconds, double swapMilliseconds, int swapInterval,
+                               int refreshHz);
 
 // ---- bodies drawn between physics states -------------------------------------
 // Runs the iterations due (as the frame loop's rule, bounded after a stall),

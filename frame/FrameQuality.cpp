@@ -14,8 +14,9 @@ namespace {
 
 // The controller for the options in effect, starting at `level`.
 void SetUpController(int level, double now) {
-    FrameQuality.Controller =
-        MakeQualityController(FrameOptions.TargetFps, FrameQuality.LowestLevel);
+    const int target = ControllerTargetFps(FrameOptions.TargetFps, FrameQuality.SwapInterval,
+                                           FrameQuality.RefreshHz);
+    FrameQuality.Controller = MakeQualityController(target, FrameQuality.LowestLevel);
     RestartQualityController(FrameQuality.Controller, level, now);
     FrameQuality.AutoApplied = FrameOptions.AutoQuality;
     FrameQuality.TargetApplied = FrameOptions.TargetFps;
@@ -35,11 +36,17 @@ const char* SwapIntervalText(int interval) {
 } // namespace
 
 void StartFrameQuality(TWindowHandle window, bool framebufferObjects) {
+    const int swapInterval = RequestSwapInterval();
+    StartFrameQualityFor(swapInterval, DisplayRefreshRate(window), framebufferObjects);
+}
+
+void StartFrameQualityFor(int swapInterval, int refreshHz, bool framebufferObjects) {
     FrameQuality = TFrameQuality{};
     FrameQuality.LowestLevel = LowestQualityLevel(framebufferObjects);
-    FrameQuality.SwapInterval = RequestSwapInterval();
-    FrameQuality.FrameLimit = ProgramFrameLimit(FrameOptions.MaxFps, FrameQuality.SwapInterval,
-                                                DisplayRefreshRate(window));
+    FrameQuality.SwapInterval = swapInterval;
+    FrameQuality.RefreshHz = refreshHz;
+    FrameQuality.FrameLimit =
+        ProgramFrameLimit(FrameOptions.MaxFps, FrameQuality.SwapInterval, refreshHz);
     FrameQuality.Limiter = MakeFrameLimiter(FrameQuality.FrameLimit);
     if (FrameOptions.PinnedLevel >= 0) {
         FrameQuality.Level = std::min(FrameOptions.PinnedLevel, FrameQuality.LowestLevel);
@@ -48,7 +55,7 @@ void StartFrameQuality(TWindowHandle window, bool framebufferObjects) {
     FrameQuality.Controller.Started = false; // its clock starts with the first frame
 }
 
-double FrameQualityAfterFrame(double now, double workMilliseconds) {
+double FrameQualityAfterFrame(double now, double workMilliseconds, double swapMilliseconds) {
     TFrameQuality& q = FrameQuality;
     if (FrameOptions.PinnedLevel < 0) {
         if (!FrameOptions.AutoQuality) {
@@ -56,7 +63,9 @@ double FrameQualityAfterFrame(double now, double workMilliseconds) {
         } else if (!q.AutoApplied || q.TargetApplied != FrameOptions.TargetFps) {
             SetUpController(q.Level, now); // switched to auto, or a new target
         } else {
-            QualityAfterFrame(q.Controller, now, workMilliseconds);
+            QualityAfterFrame(q.Controller, now,
+                              JudgedFrameMilliseconds(workMilliseconds, swapMilliseconds,
+                                                      q.SwapInterval, q.RefreshHz));
             q.Level = q.Controller.Level;
         }
         q.AutoApplied = FrameOptions.AutoQuality;

@@ -36,6 +36,7 @@ struct TFrameQuality {
     bool WindowLacksDepth = false;
     int CubeFaceStart = 0; // the first face of the turn's ball drawn next
     int SwapInterval = 0;  // in effect: -1 adaptive vsync, 1 vsync, 0 none
+    int RefreshHz = 0;     // the display's refresh rate (0: unknown)
     int FrameLimit = 0;    // the program's own limit (0: none, or the display paces)
     TFrameLimiter Limiter;
     bool AutoApplied = true; // the options the controller was last set up for
@@ -46,10 +47,14 @@ extern TFrameQuality FrameQuality;
 // At creation, with the context current: the swap interval asked for, the
 // frame limit chosen, the ladder the driver allows; level 0.
 void StartFrameQuality(TWindowHandle window, bool framebufferObjects);
+// The same for a swap interval in effect and a display's refresh rate (0:
+// unknown) already known.
+void StartFrameQualityFor(int swapInterval, int refreshHz, bool framebufferObjects);
 // After the frame's work (drawing, swap, physics) at time now (ms), which took
-// workMilliseconds: the controller moves the level (auto) and the options'
-// changes take effect. Returns how long to wait for the frame limit.
-double FrameQualityAfterFrame(double now, double workMilliseconds);
+// workMilliseconds, swapMilliseconds of them in the swap: the controller
+// moves the level (auto) and the options' changes take effect. Returns how
+// long to wait for the frame limit.
+double FrameQualityAfterFrame(double now, double workMilliseconds, double swapMilliseconds);
 // The level the frame draws at.
 const TQualityLevel& CurrentQualityLevel();
 // The size the view is drawn at for a window of width x height: scaled by

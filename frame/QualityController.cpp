@@ -36,7 +36,16 @@ double PercentileSince(const TQualityController& c, double from, double share,
 }
 
 void ChangeLevel(TQualityController& c, int level, double now, double median) {
-    c.LeftMilliseconds = level > c.Level ? median : 0;
+    const bool down = level > c.Level;
+    if (down) {
+        // Back down at once after a step up: the level above was tried and is
+        // still too slow, so what is learnt now holds twice as long.
+        double& hold = c.RatioHeldFor[std::size_t(level)];
+        hold = c.LastStepUp ? std::min(2 * hold, QualityLongestRatioHoldMilliseconds)
+                            : QualityRatioHoldMilliseconds;
+    }
+    c.LastStepUp = !down;
+    c.LeftMilliseconds = down ? median : 0;
     c.Level = level;
     c.LastStepTime = now;
     c.Times.clear();
@@ -45,17 +54,21 @@ void ChangeLevel(TQualityController& c, int level, double now, double median) {
 
 // The first judgement at a level entered from above: the two levels' costs
 // compared under the same load.
-void LearnCostRatio(TQualityController& c, double median) {
+void LearnCostRatio(TQualityController& c, double median, double now) {
     if (c.LeftMilliseconds > 0 && median > 0) {
         c.CostRatioAbove[std::size_t(c.Level)] = c.LeftMilliseconds / median;
+        c.RatioLearntAt[std::size_t(c.Level)] = now;
         c.LeftMilliseconds = 0;
     }
 }
 
-// The time the level above would take now; 0 when its cost is not known.
-double PredictedAbove(const TQualityController& c, double median) {
-    const double ratio = c.CostRatioAbove[std::size_t(c.Level)];
-    return ratio > 0 ? median * ratio : 0;
+// The time the level above would take now; 0 when its cost is not known
+// (never learnt, or learnt longer ago than it holds).
+double PredictedAbove(const TQualityController& c, double median, double now) {
+    const std::size_t k = std::size_t(c.Level);
+    const double ratio = c.CostRatioAbove[k];
+    const bool holds = now - c.RatioLearntAt[k] < c.RatioHeldFor[k];
+    return ratio > 0 && holds ? median * ratio : 0;
 }
 
 } // namespace
@@ -65,6 +78,8 @@ TQualityController MakeQualityController(double targetFps, int lowestLevel) {
     c.TargetFps = targetFps;
     c.LowestLevel = std::max(0, lowestLevel);
     c.CostRatioAbove.assign(std::size_t(c.LowestLevel) + 1, 0.0);
+    c.RatioLearntAt.assign(c.CostRatioAbove.size(), 0.0);
+    c.RatioHeldFor.assign(c.CostRatioAbove.size(), QualityRatioHoldMilliseconds);
     return c;
 }
 
@@ -75,7 +90,9 @@ void RestartQualityController(TQualityController& c, int level, double now) {
     c.Times.clear();
     c.FrameMilliseconds.clear();
     c.LeftMilliseconds = 0;
+    c.LastStepUp = false;
     std::fill(c.CostRatioAbove.begin(), c.CostRatioAbove.end(), 0.0);
+    std::fill(c.RatioHeldFor.begin(), c.RatioHeldFor.end(), QualityRatioHoldMilliseconds);
 }
 
 bool QualityAfterFrame(TQualityController& c, double now, double frameMilliseconds) {
@@ -91,7 +108,7 @@ bool QualityAfterFrame(TQualityController& c, double now, double frameMillisecon
     const double budget = BudgetMilliseconds(c);
     if (sinceStep >= QualityDownWindowMilliseconds) {
         const double recent = PercentileSince(c, now - QualityDownWindowMilliseconds, 0.5, true);
-        LearnCostRatio(c, recent);
+        LearnCostRatio(c, recent, now);
         const double longer =
             sinceStep >= QualitySlowDownWindowMilliseconds
                 ? PercentileSince(c, now - QualitySlowDownWindowMilliseconds, 0.5, true)
@@ -105,7 +122,7 @@ bool QualityAfterFrame(TQualityController& c, double now, double frameMillisecon
         // Well below for the whole stretch: nine frames in ten under the mark.
         const double high = PercentileSince(c, now - QualityUpWindowMilliseconds, 0.9);
         const double median = PercentileSince(c, now - QualityUpWindowMilliseconds, 0.5);
-        const double predicted = PredictedAbove(c, median);
+        const double predicted = PredictedAbove(c, median, now);
         const bool room = predicted > 0 ? predicted < QualityPredictedHeadroom * budget : true;
         if (high > 0 && high < QualityUpBelowShare * budget && room) {
             ChangeLevel(c, c.Level - 1, now, median);

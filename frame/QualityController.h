@@ -19,9 +19,15 @@ struct TQualityController {
     std::vector<double> Times, FrameMilliseconds;
     // Per level k >= 1, how much more the level above costs (its frame time
     // over this level's, learnt when the controller stepped down to k; 0:
-    // not known). Tells whether a step up would overshoot again.
-    std::vector<double> CostRatioAbove;
+    // not known). Tells whether a step up would overshoot again. A ratio
+    // learnt while the load changed is wrong, and the two frame times it
+    // compares cannot tell, so it holds only for a while after it was
+    // learnt (RatioLearntAt, RatioHeldFor): then the level above is tried
+    // again. A try that fails at once learns the ratio afresh and doubles
+    // its hold, so a steady load tries ever more rarely.
+    std::vector<double> CostRatioAbove, RatioLearntAt, RatioHeldFor;
     double LeftMilliseconds = 0; // the level above's median when it stepped down here
+    bool LastStepUp = false;     // the last change was a step up
 };
 
 // How the controller judges (milliseconds and fractions of the frame budget).
@@ -34,6 +40,9 @@ constexpr double QualitySlowDownWindowMilliseconds = 1500;
 constexpr double QualityUpWindowMilliseconds = 1500; // "a longer stretch"
 constexpr double QualityUpBelowShare = 0.75;         // "well below" the budget
 constexpr double QualityPredictedHeadroom = 0.9;     // a step up must leave this much
+// How long a learnt cost ratio holds at first, and at most after doublings.
+constexpr double QualityRatioHoldMilliseconds = 15000;
+constexpr double QualityLongestRatioHoldMilliseconds = 600000;
 
 // A controller at level 0 over levels 0 to lowestLevel.
 TQualityController MakeQualityController(double targetFps, int lowestLevel);

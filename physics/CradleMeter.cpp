@@ -49,3 +49,23 @@ void ReadCradle(const TCradle& cradle, TCradleReading& reading) {
         }
     }
 }
+
+bool CradleSlowerThan(const TCradle& cradle, float speed) {
+    const auto slow = [speed](const NewtonBody* body) {
+        TVector3f v, w;
+        NewtonBodyGetVelocity(body, v);
+        NewtonBodyGetOmega(body, w);
+        return VectorDot(v, v) < speed * speed && VectorDot(w, w) < speed * speed;
+    };
+    for (const auto& ball : cradle.Balls) {
+        if (!slow(ball->Body)) {
+            return false;
+        }
+    }
+    for (const auto& rope : cradle.Ropes) {
+        if (!slow(rope->Body)) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -143,18 +143,21 @@ void DispatchSdlEvent(const SDL_Event& event, TWindowHandle window, const TFormE
     }
 }
 
-void DispatchWindowEvents(TWindowHandle window, const TFormEvents& events, TImGuiHost* imguiFirst) {
+bool DispatchWindowEvents(TWindowHandle window, const TFormEvents& events, TImGuiHost* imguiFirst) {
     // A stop signal, or a host window that is gone, ends the window like a close.
     if ((StopRequested() || !RefreshHostWindow(window)) && events.Close) {
         events.Close();
     }
     SDL_Event event;
+    bool any = false;
     while (SDL_PollEvent(&event)) {
+        any = true;
         if (imguiFirst && imguiFirst->Claims(&event)) {
             continue;
         }
         DispatchSdlEvent(event, window, events);
     }
+    return any;
 }
 
 void WaitForEvents(int milliseconds) {

@@ -41,7 +41,8 @@ class TImGuiHost;
 // for a request to quit). Events of other windows are dropped. An ImGui host
 // given (it may be null) sees each event first and keeps what it claims from
 // the form.
-void DispatchWindowEvents(TWindowHandle window, const TFormEvents& events,
+// Returns whether any event came.
+bool DispatchWindowEvents(TWindowHandle window, const TFormEvents& events,
                           TImGuiHost* imguiFirst = nullptr);
 // Waits until an event is queued or milliseconds have passed; the event stays
 // queued for the next DispatchWindowEvents.

@@ -4,6 +4,8 @@
 #include "app/Pendix.h"
 #include "app/Pendix_Configuration.h"
 #include "app/Pendix_MainForm.h"
+#include "toy/ViewControls.h"
+#include "physics/Lift.h"
 #include "physics/Newton.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -218,6 +220,36 @@ TEST_F(MainForm, ErrorsInAFrameOrInCreationReachTheTopLevel) {
     ASSERT_EQ(Shown.size(), 2u);
     EXPECT_EQ(Shown[0], "frame failed");
     EXPECT_EQ(Shown[1], "The settings dialog must exist before the main window");
+}
+
+// The window's own frames, on a clock of the test's, in the still view: with
+// the balls hanging at rest it slows to the rest rate, a lift brings the full
+// rate back on the next frame, paused mid-swing it rests again, and the view
+// turning by itself keeps the full rate.
+TEST_F(MainForm, AToyAtRestRestsAndALiftWakesIt) {
+    Dialog.CheckBoxFullScreen.Checked = false;
+    TForm1 form(160, 120);
+    uint64_t ms = 5000;
+    form.UseTimeSource({[&] { return uint32_t(ms); }, [&] { return ms; }, 1000});
+    SetStillView(true);
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            ms += 1000 / RestFramesPerSecond;
+            form.ApplicationEvents1Idle();
+        }
+        return form.IsResting();
+    };
+    EXPECT_TRUE(frames(20)) << "hanging at rest";
+    LiftBalls(Cradle, 2);
+    EXPECT_FALSE(frames(1)) << "lifted";
+    EXPECT_FALSE(frames(10)) << "swinging";
+    form.FormKeyPress(' '); // pause
+    EXPECT_TRUE(frames(10)) << "paused mid-swing";
+    form.FormKeyPress('r'); // the view turns
+    EXPECT_FALSE(frames(1)) << "turning";
+    EXPECT_FALSE(frames(10)) << "turning";
+    form.FormKeyPress(' ');
+    SetStillView(false);
 }
 
 } // namespace

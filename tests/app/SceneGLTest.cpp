@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -196,8 +197,9 @@ TEST_F(Scene, FloorsSendNothingToAThirdUnitTheDriverLacks) {
 }
 
 // Windows made smaller than the mirror after creation: no GL error, and the
-// mirror texture holds the same image as in a large window of the same shape
-// (drawn off-screen, not copied from outside the window).
+// mirror texture, sized from the smaller view, holds the same image as in a
+// large window of the same shape (drawn off-screen, not copied from outside
+// the window).
 TEST_F(Scene, SmallWindowsDrawTheWholeMirrorWithoutGLErrors) {
     TForm1 form(800, 600);
     form.Show();
@@ -210,14 +212,24 @@ TEST_F(Scene, SmallWindowsDrawTheWholeMirrorWithoutGLErrors) {
     ResizeAndSettle(form, 400, 300);
     ClearMirrorTexture();
     ASSERT_TRUE(form.DrawFrame());
+    // The mirror follows the view's height: half the size, the same picture
+    // over the whole of it (each texel against the 2 x 2 it stands for).
     const TPixels small = ReadMirrorTexture();
+    ASSERT_EQ(small.Width, 256);
     long total = 0;
-    for (int y = 0; y < 512; ++y) {
-        for (int x = 0; x < 512; ++x) {
-            total += large.Difference(small, x, y);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                int block = 0;
+                for (int k = 0; k < 4; ++k) {
+                    block += large.At(2 * x + k % 2, 2 * y + k / 2)[c];
+                }
+                total += std::abs(block / 4 - small.At(x, y)[c]);
+            }
         }
     }
-    EXPECT_LT(double(total) / (512.0 * 512.0), 6.0);
+    std::cout << "mean difference " << double(total) / (256.0 * 256.0) << std::endl;
+    EXPECT_LT(double(total) / (256.0 * 256.0), 6.0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     for (const auto& [width, height] : {std::pair{300, 200}, std::pair{1, 1}}) {
@@ -250,6 +262,23 @@ void FillMirrorTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 // same (but for the mirror's own reflection of the floor). Without framebuffer objects (its own
 // test entry) the mirror is drawn in the back buffer, where a mirror larger than the window would
 // keep old pixels at its right and top.
+// The full picture's mirror, like the lower levels', takes its size from the
+// view's height as it is now (after F11 or a resize), not from the window's
+// height at creation.
+TEST_F(Scene, AtFullTheMirrorsSizeFollowsTheView) {
+    TForm1 form(800, 600);
+    form.Show();
+    ASSERT_EQ(CurrentQualityName(), "full");
+    ASSERT_EQ(MirrorTarget.Size, 512);
+    for (const auto& [width, height] :
+         {std::pair{400, 250}, std::pair{640, 1000}, std::pair{800, 600}, std::pair{300, 120}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        ResizeAndSettle(form, width, height);
+        ASSERT_TRUE(form.DrawFrame());
+        EXPECT_EQ(MirrorTarget.Size, MirrorTextureSizeFor(height));
+    }
+}
+
 TEST_F(Scene, AfterAShrinkTheWholeMirrorIsRedrawn) {
     TForm1 form(800, 600);
     form.Show();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -129,6 +130,58 @@ TEST(FrameClocks, TheStillViewNeverStartsTurningByItself) {
     AdvanceFrameClocks(values, 0.5f, true);
     EXPECT_TRUE(clocked.AutoRotate);
     EXPECT_FLOAT_EQ(clocked.CameraRotation.y, -42.5f);
+}
+
+// The fractional part of x (0 to 1), for texture coordinates that repeat.
+double Fraction(double x) {
+    return x - std::floor(x);
+}
+
+// How far a repeating coordinate moved from `before` to `after`, the shorter way.
+double RepeatingStep(double before, double after) {
+    const double d = Fraction(after) - Fraction(before);
+    return d - std::round(d);
+}
+
+// A week of frames at 60 a second (a screensaver left running): every frame
+// still moves the water and the circling light by its step, as on the first
+// day. The water shader drifts through its repeating noise volume by 0.3 and
+// 0.18 times the water clock; that drift, which is what the picture shows,
+// goes on evenly across any wrap of the clock.
+TEST(FrameClocks, AWeekOfFramesLaterTheWaterAndTheLightStillMoveEachFrame) {
+    TClocked clocked;
+    TClockedValues values = clocked.Values();
+    values.AnimateLight = true;
+    const float dt = 1.0f / 60;
+    const double waterStep = 1.1 * double(dt);
+    const double lightStep = 25.0 * 0.1 * double(dt); // the light's path, radius 25
+    const auto expectEachFrameMoves = [&](const char* when) {
+        SCOPED_TRACE(when);
+        int wrong = 0;
+        for (int frame = 0; frame < 3000 && wrong < 5; ++frame) { // 50 s
+            const double water = clocked.WaterTime;
+            const TVector4f light = clocked.LightPosition;
+            AdvanceFrameClocks(values, dt, true);
+            const double drift = double(clocked.WaterTime);
+            const double movedY = RepeatingStep(0.3 * water, 0.3 * drift);
+            const double movedZ = RepeatingStep(0.18 * water, 0.18 * drift);
+            const double lightMoved = std::hypot(double(clocked.LightPosition.x - light.x),
+                                                 double(clocked.LightPosition.z - light.z));
+            if (frame > 0 && (std::abs(movedY - 0.3 * waterStep) > 2e-5 ||
+                              std::abs(movedZ - 0.18 * waterStep) > 2e-5 ||
+                              std::abs(lightMoved - lightStep) > 2e-4)) {
+                ++wrong;
+                ADD_FAILURE() << "frame " << frame << ": water clock " << water << " -> "
+                              << clocked.WaterTime << ", drift " << movedY << " / " << movedZ
+                              << ", light moved " << lightMoved << " (" << lightStep << ")";
+            }
+        }
+    };
+    expectEachFrameMoves("day one");
+    for (long frame = 0; frame < 7L * 24 * 3600 * 60; ++frame) {
+        AdvanceFrameClocks(values, dt, true);
+    }
+    expectEachFrameMoves("a week later");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The frame limiter's deadlines and the quality controller's steps, driven by
 // a fake clock and given frame times: no window, no sleeping.
 #include "frame/FrameClocks.h"
+#include "frame/FrameQuality.h"
 #include "frame/QualityController.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,65 @@ TEST(QualityController, ClimbsBackOnlyAfterALongStretchWellBelow) {
     }
 }
 
+// 20 ms frames at full against a 33 ms budget; a busy spell of 1 to 3.5 s
+// (another program, a compile, a window hidden) makes each frame cost five
+// times as much, then the machine keeps up again. The controller steps down
+// during the spell and must come back to full and stay there, whatever
+// moment of its steps the spell starts and ends at.
+TEST(QualityController, ClimbsBackToFullAfterAShortBusySpell) {
+    const double scale = 20.0 / LevelCost[0];
+    for (double busySeconds : {1.0, 1.5, 2.0, 2.5, 3.0, 3.5}) {
+        for (double offset : {0.0, 37.0, 113.0, 251.0, 400.0}) {
+            SCOPED_TRACE(testing::Message() << busySeconds << " s busy from +" << offset << " ms");
+            TQualityController c = MakeQualityController(30, int(LevelCost.size()) - 1);
+            const double busyFrom = 10000 + offset, busyTo = busyFrom + busySeconds * 1000;
+            const TRun run = Drive(
+                c, 130,
+                [&](double now) { return now >= busyFrom && now < busyTo ? 5 * scale : scale; },
+                0.1, true);
+            ASSERT_FALSE(run.StepTimes.empty()) << "the spell must take it down";
+            EXPECT_EQ(run.FinalLevel, 0);
+            EXPECT_LE(run.StepTimes.back() - busyTo, 40000.0) << "back to full late";
+            ExpectStepsApart(run);
+        }
+    }
+}
+
+// A level above that costs far more than the budget (an effect's rung): the
+// controller learns it when it steps down and keeps that knowledge on a
+// steady load. Knowledge learnt once is aged so that a spell like the one
+// above cannot hold the level down for good; on a steady load the level
+// above is then tried again only at ever longer intervals (each failed try
+// doubles the wait), and the frames spend almost all the time within the budget.
+TEST(QualityController, ASteadyLoadDoesNotOscillate) {
+    const std::vector<double> cost = {55, 20}; // ms at levels 0 and 1; budget 33
+    TQualityController c = MakeQualityController(30, 1);
+    std::vector<double> tries; // when it stepped up again
+    double now = 0, overBudget = 0;
+    unsigned seed = 777;
+    while (now < 600000) { // ten minutes
+        seed = seed * 1103515245u + 12345u;
+        const double noise = (double((seed >> 8) % 2001) / 1000.0 - 1.0) * 0.1;
+        const double ms = cost[std::size_t(c.Level)] * (1 + noise);
+        now += ms;
+        if (ms > 1000.0 / 30 && now > 5000) {
+            overBudget += ms;
+        }
+        const int before = c.Level;
+        if (QualityAfterFrame(c, now, ms) && c.Level < before) {
+            tries.push_back(now);
+        }
+    }
+    EXPECT_EQ(c.Level, 1);
+    EXPECT_LT(overBudget / now, 0.01) << tries.size() << " tries";
+    for (std::size_t i = 2; i < tries.size(); ++i) {
+        EXPECT_GE(tries[i] - tries[i - 1], 1.9 * (tries[i - 1] - tries[i - 2])) << i;
+    }
+    const auto lastFive =
+        std::count_if(tries.begin(), tries.end(), [](double t) { return t > 300000; });
+    EXPECT_LE(lastFive, 1) << "tries in the last five minutes";
+}
+
 TEST(QualityController, NeverGoesBelowTheLowestLevelAllowed) {
     // Without framebuffer objects only the first levels may be used.
     TQualityController c = MakeQualityController(30, 4);
@@ -228,6 +288,53 @@ TEST(QualityController, NeverGoesBelowTheLowestLevelAllowed) {
         c, 20, [](double) { return 2.0; }, 0.1, false);
     EXPECT_EQ(c.Level, 4);
     ExpectOneWay(run, 0);
+}
+
+// ---- the frame's pace on a display that syncs ---------------------------------
+
+// The main window's pacing on a 60 Hz display with vsync (swap interval 1):
+// each frame's own work, then a swap that blocks until the next refresh. The
+// frame's work costs the level's share of `fullWork` ms. Returns the level
+// after `seconds`, and the lowest level it went to.
+struct TSyncedRun {
+    int FinalLevel = 0, LowestLevel = 0;
+};
+TSyncedRun RunOnSixtyHertz(int targetFps, double fullWork, double seconds) {
+    FrameOptions = TFrameOptions{};
+    FrameOptions.TargetFps = targetFps;
+    StartFrameQualityFor(1, 60, true);
+    const double period = 1000.0 / 60;
+    TSyncedRun run;
+    double now = 0;
+    while (now < seconds * 1000) {
+        const double work = fullWork * LevelCost[std::size_t(FrameQuality.Level)] / LevelCost[0];
+        const double swapStart = now + work;
+        const double refresh = std::ceil(swapStart / period) * period; // the swap returns here
+        const double wait = FrameQualityAfterFrame(refresh, refresh - now, refresh - swapStart);
+        EXPECT_EQ(wait, 0.0) << "the display paces: no waits of the program's own";
+        now = refresh;
+        run.LowestLevel = std::max(run.LowestLevel, FrameQuality.Level);
+    }
+    run.FinalLevel = FrameQuality.Level;
+    FrameOptions = TFrameOptions{};
+    return run;
+}
+
+TEST(FramePace, ATargetAboveTheRefreshRateDoesNotSinkTheLevel) {
+    // 6 ms of work at full: every frame makes the next refresh. The swap's
+    // wait for it is no cost of the picture, whatever the target.
+    for (int target : {30, 60, 61, 75, 120}) {
+        const TSyncedRun run = RunOnSixtyHertz(target, 6, 30);
+        EXPECT_EQ(run.LowestLevel, 0) << "target " << target;
+    }
+    // A frame that misses the refresh (25 ms: every other one) is still too
+    // slow for a target at or above the refresh rate: down to a level that makes it.
+    for (int target : {60, 75, 120}) {
+        const TSyncedRun run = RunOnSixtyHertz(target, 25, 30);
+        EXPECT_GT(run.FinalLevel, 0) << "target " << target;
+        EXPECT_LE(25 * LevelCost[std::size_t(run.FinalLevel)] / LevelCost[0], 1000.0 / 60)
+            << "target " << target;
+    }
 }
 
 } // namespace

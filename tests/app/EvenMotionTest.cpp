@@ -1,16 +1,20 @@
-// Even motion: frames paced at 60 a second during a real swing (the real
-// physics world, a fake clock) draw the ball at an even pace, and the drawn
-// poses between physics states are sound rigid poses.
+// Even motion: the main window's own frame function, driven by a fake clock
+// at 60 frames a second during a real swing (the real physics world, the real
+// GL driver), draws the ball at an even pace; and the drawn poses between
+// physics states are sound rigid poses.
 #include "frame/FrameClocks.h"
+#include "app/Pendix_Configuration.h"
+#include "app/Pendix_MainForm.h"
+#include "physics/Lift.h"
 #include "physics/Newton.h"
 #include "physics/PoseInterpolation.h"
-#include "tests/helpers/CradleScene.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <vector>
 
 namespace {
@@ -35,52 +39,71 @@ float WorstNeighbourRatio(const std::vector<float>& moves) {
 }
 
 struct TSwingFrames {
-    std::vector<float> Drawn; // frame-to-frame move of the drawn ball
-    std::vector<float> Raw;   // the same, drawn as the engine holds it (no interpolation)
+    std::vector<float> Drawn; // frame-to-frame move of the ball as the frame drew it
+    std::vector<float> Raw;   // the same, as the engine holds it after the frame
 };
 
-// The end ball released from 30 degrees, then frames at 60 a second of the
-// millisecond tick count (16 or 17 ms apart) through the frame loop's physics
-// rule. The ball falls for about 17 frames (the physics runs two 12 ms steps
-// for each 12 ms) before it strikes its neighbour; frames 8 to 17 are kept,
-// past the first moves from rest, where the ropes still settle.
+// A clock the test moves by hand: milliseconds, read as the tick count and as
+// a counter of 1000 counts a second.
+struct TFakeClock {
+    uint64_t Milliseconds = 5000;
+    TTimeSource Source() {
+        return {[this] { return uint32_t(Milliseconds); }, [this] { return Milliseconds; }, 1000};
+    }
+};
+
+// The main window (small, no effects) with the end ball lifted by the toy's
+// own lift, then frames of the window's ApplicationEvents1Idle at 60 a second
+// of the millisecond tick count (16 or 17 ms apart). The ball falls for about
+// 17 frames (the physics runs two 12 ms steps for each 12 ms) before it
+// strikes its neighbour; frames 8 to 17 are kept, past the first moves from
+// rest, where the ropes still settle.
 TSwingFrames SwingAtSixtyFramesASecond() {
-    TCradleScene scene;
-    SwingOut(scene, 0, 30);
-    TBodyPoses poses;
-    std::vector<const NewtonBody*> bodies;
-    for (const auto& ball : scene.Cradle.Balls) {
-        bodies.push_back(ball->Body);
-    }
-    TrackBodies(poses, bodies);
-    const auto step = [&](float seconds) { NewtonUpdate(scene.Cradle.World, seconds); };
-    float accumulator = 0;
-    uint32_t last = 5000;
-    TMatrix4f drawnBefore = DrawnPose(poses, 0, 1), rawBefore = poses.Current[0];
+    TConfigForm dialog;
+    dialog.CheckBoxFullScreen.Checked = false;
+    dialog.CheckBoxShadows.Checked = false;
+    dialog.CheckBoxReflections.Checked = false;
+    dialog.CheckBoxGLSL.Checked = false;
+    ConfigForm = &dialog;
     TSwingFrames frames;
-    for (int frame = 1; frame <= 17; ++frame) {
-        const uint32_t now = 5000 + uint32_t(frame * 1000 / 60);
-        accumulator += float(TickDifference(now, last));
-        last = now;
-        RunPhysicsWithPoses(accumulator, step, poses);
-        const TMatrix4f drawn = DrawnPose(poses, 0, InterpolationFactor(accumulator));
-        frames.Drawn.push_back(Moved(drawnBefore, drawn));
-        frames.Raw.push_back(Moved(rawBefore, poses.Current[0]));
-        drawnBefore = drawn;
-        rawBefore = poses.Current[0];
+    {
+        TForm1 form(160, 120);
+        TFakeClock clock;
+        form.UseTimeSource(clock.Source());
+        LiftBalls(Cradle, 1);
+        const NewtonBody* ball = Cradle.Balls[0]->Body;
+        TMatrix4f drawnBefore, rawBefore;
+        NewtonBodyGetMatrix(ball, rawBefore);
+        drawnBefore = rawBefore;
+        for (int frame = 1; frame <= 17; ++frame) {
+            clock.Milliseconds = 5000 + uint64_t(frame * 1000 / 60);
+            form.ApplicationEvents1Idle();
+            EXPECT_EQ(DrawnPoses.Balls.size(), Cradle.Balls.size());
+            const TMatrix4f drawn = DrawnPoses.Balls.at(0);
+            TMatrix4f raw;
+            NewtonBodyGetMatrix(ball, raw);
+            frames.Drawn.push_back(Moved(drawnBefore, drawn));
+            frames.Raw.push_back(Moved(rawBefore, raw));
+            drawnBefore = drawn;
+            rawBefore = raw;
+        }
     }
+    ConfigForm = nullptr;
     frames.Drawn.erase(frames.Drawn.begin(), frames.Drawn.begin() + 7);
     frames.Raw.erase(frames.Raw.begin(), frames.Raw.begin() + 7);
     return frames;
 }
 
-TEST(EvenMotion, TheDrawnBallMovesEvenlyAtSixtyFramesASecond) {
+TEST(EvenMotion, TheWindowsFramesDrawTheBallMovingEvenlyAtSixtyFramesASecond) {
     const TSwingFrames frames = SwingAtSixtyFramesASecond();
+    ASSERT_EQ(frames.Drawn.size(), 10u);
     ASSERT_GT(*std::min_element(frames.Drawn.begin(), frames.Drawn.end()), 0.02f)
         << "the ball must be swinging";
-    // Drawn as the engine holds it, frames show 12, 12, then 24 ms of motion:
-    // some frame moves about twice as far as its neighbours (this measure
-    // catches the judder) ...
+    // As the engine holds it, frames show 12, 12, then 24 ms of motion: some
+    // frame moves about twice as far as its neighbours (this measure catches
+    // the judder) ...
+    std::cout << "worst neighbour ratio: drawn " << WorstNeighbourRatio(frames.Drawn) << ", raw "
+              << WorstNeighbourRatio(frames.Raw) << std::endl;
     EXPECT_GT(WorstNeighbourRatio(frames.Raw), 1.6f);
     // ... drawn between the states, each frame moves as far as its
     // neighbours but for the 16/17 ms tick rounding and the swing's speeding up.

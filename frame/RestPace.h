@@ -1,0 +1,38 @@
+// A toy at rest rests: when the balls are still (at rest, or paused and not
+// held) and nothing else on screen moves (the view not turning, the light not
+// circling, the panel's plot closed, no input), the main window draws only as
+// often as the water's ripples need and waits for the next deadline, or for an
+// event, in between. Anything that moves again, or any input, brings the full
+// rate back on the next frame. Plain functions on facts the window gathers.
+#pragma once
+
+// The rest rate: enough for the ripples to flow.
+constexpr int RestFramesPerSecond = 10;
+// How long everything must have been still before the frames slow down: a
+// swing's turning point, or a pause between keys, is not rest.
+constexpr float RestHoldSeconds = 0.5f;
+// Below this speed (units or radians a second) a ball or rope counts as still.
+constexpr float RestSpeed = 0.02f;
+
+// What moves on screen this frame.
+struct TMotionFacts {
+    bool Paused = false;        // the physics is paused: the balls are frozen
+    bool Holding = false;       // the hand holds a ball (it moves even while paused)
+    bool BallsSlow = false;     // every ball and rope is slower than RestSpeed
+    bool ViewTurning = false;   // the view turns by itself
+    bool LightCircling = false; // the light circles
+    bool PanelOpen = false;     // the physics panel's plot runs
+    bool Input = false;         // an event came since the last frame
+};
+
+struct TRestPace {
+    float StillSeconds = 0; // how long everything has been still
+};
+
+// After a frame of dt seconds: true when the next frame may wait for the rest
+// rate's deadline.
+bool UpdateRestPace(TRestPace& pace, const TMotionFacts& facts, float dt);
+
+// How long to wait after a frame that started at frameStart (ms) for the rest
+// rate's next frame, at time now (ms); 0 when that time has passed.
+double RestWaitMilliseconds(double frameStart, double now);

@@ -136,6 +136,7 @@ int TConfigForm::ShowModal() {
     ModalResult = 0;
     TFormEvents events;
     events.KeyPress = [this](char key) { KeyPress(key); };
+    events.ControlKeyPress = [this](char key, TShiftState shift) { KeyPress(key, shift); };
     events.Close = [this] {
         if (ModalResult == 0) {
             ModalResult = ModalResultCancel;
@@ -181,13 +182,13 @@ bool TConfigForm::HasFocus(const void* control) const {
     return Focus == TabStops - 1 ? control == &Start : control == FocusedSwitch();
 }
 
-void TConfigForm::KeyPress(char key) {
+void TConfigForm::KeyPress(char key, TShiftState shift) {
     if (key == KeyEnter && Start.Default) {
         ModalResult = Start.ModalResult;
     } else if (key == KeyEscape) {
         ModalResult = ModalResultCancel;
     } else if (key == KeyTab) {
-        Focus = (Focus + 1) % TabStops;
+        Focus = (Focus + (shift.Shift ? TabStops - 1 : 1)) % TabStops;
     } else if (key == KeySpace) {
         if (TCheckBox* box = TabOrderSwitch(Focus)) {
             box->Checked = !box->Checked;
@@ -214,12 +215,12 @@ void TConfigForm::DrawControls(unsigned pictureTexture) {
                      ImVec2(1, 0));
     }
     DrawGroupFrame();
-    DrawCheckBox(CheckBoxFullScreen);
-    DrawCheckBox(CheckBoxShadows);
+    DrawCheckBox(CheckBoxFullScreen, 0);
+    DrawCheckBox(CheckBoxShadows, 1);
     DrawMemo(Memo3);
-    DrawCheckBox(CheckBoxReflections);
+    DrawCheckBox(CheckBoxReflections, 2);
     DrawMemo(Memo1);
-    DrawCheckBox(CheckBoxGLSL);
+    DrawCheckBox(CheckBoxGLSL, 3);
     DrawMemo(Memo2);
     DrawLabel(Label1);
     DrawLabel(Label2);
@@ -249,9 +250,12 @@ void TConfigForm::DrawGroupFrame() {
     draw->AddText(textPos, IM_COL32(0, 0, 0, 255), GroupBox1.Caption.c_str());
 }
 
-void TConfigForm::DrawCheckBox(TCheckBox& box) {
+// A click on the switch also gives it the focus, so Space then toggles it.
+void TConfigForm::DrawCheckBox(TCheckBox& box, int tabIndex) {
     ImGui::SetCursorPos(At(GroupBox1.Bounds, box.Bounds));
-    ImGui::Checkbox(box.Caption.c_str(), &box.Checked);
+    if (ImGui::Checkbox(box.Caption.c_str(), &box.Checked)) {
+        Focus = tabIndex;
+    }
     MarkFocus(HasFocus(&box));
 }
 

@@ -4,6 +4,8 @@
 // never show it) read and set its boxes directly. Drawn with Dear ImGui.
 #pragma once
 
+#include "platform/Events.h"
+
 #include <string>
 #include <vector>
 
@@ -104,10 +106,11 @@ class TConfigForm {
     int ShowModal();
 
     // The dialog from the keyboard: Enter presses Start; Tab moves the focus
-    // along the four switches and Start (round again after Start); Space
-    // toggles the focused switch, or presses Start when it has the focus; Esc
-    // closes the dialog as its close box does.
-    void KeyPress(char key);
+    // along the four switches and Start (round again after Start), Shift+Tab
+    // the other way; Space toggles the focused switch, or presses Start when
+    // it has the focus; Esc closes the dialog as its close box does. A click
+    // on a switch moves the focus to it.
+    void KeyPress(char key, TShiftState shift = {});
     // The control with the keyboard focus: one of the four switches, or null
     // when Start has it.
     const TCheckBox* FocusedSwitch() const;
@@ -120,7 +123,7 @@ class TConfigForm {
     TCheckBox* TabOrderSwitch(int index);
     bool HasFocus(const void* control) const;
     void DrawControls(unsigned pictureTexture);
-    void DrawCheckBox(TCheckBox& box);
+    void DrawCheckBox(TCheckBox& box, int tabIndex);
     void DrawMemo(const TMemo& memo);
     void DrawLabel(TLabel& label);
     void DrawGroupFrame();

@@ -6,9 +6,9 @@
 
 namespace {
 
-TShiftState CurrentShiftState() {
+// The modifier keys of `mod` and the mouse buttons held now.
+TShiftState ShiftStateOf(unsigned mod) {
     TShiftState state;
-    const SDL_Keymod mod = SDL_GetModState();
     state.Shift = (mod & KMOD_SHIFT) != 0;
     state.Alt = (mod & KMOD_ALT) != 0;
     state.Ctrl = (mod & KMOD_CTRL) != 0;
@@ -17,6 +17,10 @@ TShiftState CurrentShiftState() {
     state.Right = (buttons & SDL_BUTTON_RMASK) != 0;
     state.Middle = (buttons & SDL_BUTTON_MMASK) != 0;
     return state;
+}
+
+TShiftState CurrentShiftState() {
+    return ShiftStateOf(SDL_GetModState());
 }
 
 bool ToMouseButton(Uint8 sdlButton, TMouseButton& button) {
@@ -62,7 +66,9 @@ void DispatchKey(const SDL_Event& event, TWindowHandle window, const TFormEvents
     }
     if (event.type == SDL_KEYDOWN && IsForWindow(event.key.windowID, window)) {
         const SDL_Keycode key = event.key.keysym.sym;
-        if (const char c = ControlCharacter(key)) {
+        if (const char c = ControlCharacter(key); c && events.ControlKeyPress) {
+            events.ControlKeyPress(c, ShiftStateOf(event.key.keysym.mod));
+        } else if (c) {
             events.KeyPress(c);
         } else if (key >= SDLK_F1 && key <= SDLK_F12 && events.FunctionKey) {
             events.FunctionKey(int(key - SDLK_F1) + 1);

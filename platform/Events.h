@@ -23,6 +23,9 @@ struct TFormEvents {
     // The typed character: letters as typed (case-sensitive), Enter 13, Esc 27,
     // Backspace 8, Tab 9. Only single-byte characters are delivered.
     std::function<void(char key)> KeyPress;
+    // When set, Enter, Esc, Backspace and Tab come here instead, with the
+    // modifier keys their key event carried (Shift+Tab goes backwards).
+    std::function<void(char key, TShiftState shift)> ControlKeyPress;
     // Positions are in window client coordinates.
     std::function<void(TMouseButton button, TShiftState shift, int x, int y)> MouseDown;
     std::function<void(TShiftState shift, int x, int y)> MouseMove;

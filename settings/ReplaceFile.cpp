@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -191,4 +193,80 @@ TReplaceResult ReplaceFileContents(const fs::path& file, const std::string& text
         result.Outcome = TReplaceOutcome::Written;
     }
     return result;
+}
+
+namespace {
+
+// Earlier copies looked at before giving up.
+constexpr int MostCopies = 100;
+
+bool SameBytes(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    if (fs::file_size(a, error) != fs::file_size(b, error) || error) {
+        return false;
+    }
+    std::ifstream left(a, std::ios::binary), right(b, std::ios::binary);
+    std::vector<char> one(1 << 16), two(1 << 16);
+    while (left && right) {
+        left.read(one.data(), std::streamsize(one.size()));
+        right.read(two.data(), std::streamsize(two.size()));
+        if (left.gcount() != right.gcount() ||
+            !std::equal(one.begin(), one.begin() + left.gcount(), two.begin())) {
+            return false;
+        }
+    }
+    return !left.bad() && !right.bad() && left.eof() && right.eof();
+}
+
+// Copies `from` into the new file `to`; "" or the failure (the copy removed).
+std::string CopyInto(const fs::path& from, const fs::path& to) {
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return SystemError(errno);
+    }
+    std::ifstream in(from, std::ios::binary);
+    std::string chunk(1 << 16, '\0');
+    std::string failure = in ? "" : "cannot open " + from.string();
+    while (failure.empty() && in) {
+        in.read(chunk.data(), std::streamsize(chunk.size()));
+        if (in.bad()) {
+            failure = "cannot read " + from.string();
+        } else if (!WriteAll(fd, chunk.substr(0, std::size_t(in.gcount())))) {
+            failure = SystemError(errno);
+        }
+    }
+    if (::close(fd) != 0 && failure.empty()) {
+        failure = SystemError(errno);
+    }
+    if (!failure.empty()) {
+        ::unlink(to.c_str());
+    }
+    return failure;
+}
+
+} // namespace
+
+std::string KeepCopyBeside(const fs::path& file, const std::string& suffix, fs::path& kept) {
+    const std::string base = file.string() + "." + suffix;
+    for (int n = 0; n < MostCopies; ++n) {
+        const fs::path candidate =
+            n == 0 ? fs::path(base) : fs::path(base + "." + std::to_string(n));
+        std::error_code error;
+        if (fs::symlink_status(candidate, error).type() != fs::file_type::not_found) {
+            if (SameBytes(file, candidate)) {
+                kept = candidate;
+                return "";
+            }
+            continue;
+        }
+        const std::string failure = CopyInto(file, candidate);
+        if (failure.empty()) {
+            kept = candidate;
+            return "";
+        }
+        if (failure != SystemError(EEXIST)) {
+            return failure;
+        }
+    }
+    return "too many earlier copies beside it";
 }

@@ -29,6 +29,14 @@ std::string MakeFoldersPrivately(const std::filesystem::path& folder);
 // `text`. A new file gets mode 0600; the folder must exist.
 TReplaceResult ReplaceFileContents(const std::filesystem::path& file, const std::string& text);
 
+// Copies `file` (followed through links) to the first of NAME.SUFFIX,
+// NAME.SUFFIX.1, NAME.SUFFIX.2, ... beside it that does not exist yet, made
+// exclusively (mode 0600), so an earlier copy is never overwritten; a copy
+// already there with the same bytes is taken instead of making another. ""
+// with `kept` set on success, else the failure (no partial copy is left).
+std::string KeepCopyBeside(const std::filesystem::path& file, const std::string& suffix,
+                           std::filesystem::path& kept);
+
 // The name pattern of this program's temporary files beside `target`:
 // ".NAME.saving-" followed by six characters mkstemp chooses.
 std::string TemporaryNamePrefix(const std::filesystem::path& target);

@@ -2,8 +2,10 @@
 // file with the dialog's switches left as they are.
 #include "settings/ViewSettings.h"
 
+#include "settings/SettingValues.h"
 #include "settings/Settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,11 +15,10 @@
 namespace {
 
 bool ParseBool(const std::string& key, const std::string& value, bool& out, std::string& reason) {
-    if (value != "true" && value != "false") {
-        reason = key + " must be true or false, not \"" + value + "\"";
+    if (!ParseBoolean(value, out)) {
+        reason = key + " must be true or false (or yes/no, on/off, 1/0), not " + Quoted(value);
         return false;
     }
-    out = value == "true";
     return true;
 }
 
@@ -42,17 +43,16 @@ bool ParseWindowPlace(const std::string& value, TWindowPlace& place) {
     for (std::string part; std::getline(stream, part, ',');) {
         parts.push_back(part);
     }
-    constexpr int Far = 1 << 15; // X coordinates are 16-bit
-    return parts.size() == 4 && ParseInt(parts[0], -Far, Far, place.Left) &&
-           ParseInt(parts[1], -Far, Far, place.Top) &&
-           ParseInt(parts[2], MinimumClientWidth, Far, place.Width) &&
-           ParseInt(parts[3], MinimumClientHeight, Far, place.Height);
+    return parts.size() == 4 && ParseInt(parts[0], -FarthestWindow, FarthestWindow, place.Left) &&
+           ParseInt(parts[1], -FarthestWindow, FarthestWindow, place.Top) &&
+           ParseInt(parts[2], MinimumClientWidth, FarthestWindow, place.Width) &&
+           ParseInt(parts[3], MinimumClientHeight, FarthestWindow, place.Height);
 }
 
 } // namespace
 
 bool IsViewSettingKey(const std::string& key) {
-    return key == "keep-screen-on" || key == "still" || key == "window";
+    return std::find(ViewSettingKeys.begin(), ViewSettingKeys.end(), key) != ViewSettingKeys.end();
 }
 
 bool ParseViewSetting(const std::string& key, const std::string& value, TViewSettings& view,
@@ -65,32 +65,42 @@ bool ParseViewSetting(const std::string& key, const std::string& value, TViewSet
     }
     TWindowPlace place;
     if (key != "window" || !ParseWindowPlace(value, place)) {
-        reason = key + " must be LEFT,TOP,WIDTH,HEIGHT with at least " +
-                 std::to_string(MinimumClientWidth) + " x " + std::to_string(MinimumClientHeight) +
-                 ", not \"" + value + "\"";
+        const std::string far = std::to_string(FarthestWindow);
+        reason = key + " must be LEFT,TOP,WIDTH,HEIGHT with LEFT and TOP from -" + far + " to " +
+                 far + " and a size from " + std::to_string(MinimumClientWidth) + " x " +
+                 std::to_string(MinimumClientHeight) + " to " + far + " x " + far + ", not " +
+                 Quoted(value);
         return false;
     }
     view.Window = place;
     return true;
 }
 
+std::string ViewSettingText(const TViewSettings& view, const std::string& key) {
+    if (key == "keep-screen-on" || key == "still") {
+        return (key == "still" ? view.Still : view.KeepScreenOn) ? "true" : "false";
+    }
+    if (const auto& w = view.Window; key == "window" && w) {
+        return std::to_string(w->Left) + "," + std::to_string(w->Top) + "," +
+               std::to_string(w->Width) + "," + std::to_string(w->Height);
+    }
+    return "";
+}
+
 std::string FormatViewSettings(const TViewSettings& view) {
-    std::string text = std::string("keep-screen-on=") + (view.KeepScreenOn ? "true" : "false") +
-                       "\nstill=" + (view.Still ? "true" : "false") + "\n";
-    if (const auto& w = view.Window) {
-        text += "window=" + std::to_string(w->Left) + "," + std::to_string(w->Top) + "," +
-                std::to_string(w->Width) + "," + std::to_string(w->Height) + "\n";
+    std::string text;
+    for (const char* key : ViewSettingKeys) {
+        if (const std::string value = ViewSettingText(view, key); !value.empty()) {
+            text += std::string(key) + "=" + value + "\n";
+        }
     }
     return text;
 }
 
 void RememberViewSettings(const TViewSettings& view, std::ostream& err) {
     const std::filesystem::path file = SettingsFilePath();
-    std::ostringstream complaint;
-    TSwitchSettings settings = LoadSettings(file, complaint);
-    if (!complaint.str().empty()) {
-        return; // damaged or unreadable: the start said so; leave it for the user
-    }
+    std::ostringstream ignored; // what is wrong in the file was said at start
+    TSwitchSettings settings = LoadSettings(file, ignored);
     settings.View = view;
     SaveSettings(file, settings, err);
 }

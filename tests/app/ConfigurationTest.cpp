@@ -94,8 +94,9 @@ TEST(ConfigForm, BoxesCanBeSetWithoutShowing) {
 }
 
 // The dialog from the keyboard: Tab walks the switches in the order shown and
-// then Start, round again; Space toggles the focused switch only, or presses
-// Start; Enter is Start wherever the focus is; Esc is the close box.
+// then Start, round again, and Shift+Tab the other way; Space toggles the
+// focused switch only, or presses Start; Enter is Start wherever the focus
+// is; Esc is the close box.
 TEST(ConfigForm, TheKeyboardReachesEverySwitchAndBothEnds) {
     TConfigForm form;
     const TCheckBox* order[] = {&form.CheckBoxFullScreen, &form.CheckBoxShadows,
@@ -106,6 +107,18 @@ TEST(ConfigForm, TheKeyboardReachesEverySwitchAndBothEnds) {
             form.KeyPress('\t');
         }
     EXPECT_EQ(form.PendingResult(), 0) << "Tab never closes the dialog";
+    // Shift+Tab walks the same order backwards: from the first switch to
+    // Start, then GLSL ... round again.
+    const TShiftState shift{.Shift = true};
+    for (int round = 0; round < 2; ++round)
+        for (int stop = 4; stop >= 0; --stop) {
+            form.KeyPress('\t', shift);
+            EXPECT_EQ(form.FocusedSwitch(), order[stop]) << "back, round " << round;
+        }
+    form.KeyPress('\t', shift);
+    form.KeyPress('\t');
+    EXPECT_EQ(form.FocusedSwitch(), order[0]) << "Tab undoes Shift+Tab";
+    EXPECT_EQ(form.PendingResult(), 0);
 
     for (int focus = 0; focus < 4; ++focus) {
         TConfigForm dialog;

@@ -4,8 +4,11 @@
 #  1. a first start writes the four switches, all ticked, when Start is pressed;
 #  2. --windowed and --no-shadows change that run only: the file keeps them ticked;
 #  3. a file with fullscreen=false makes the next start windowed without options;
-#  4. a damaged file: one stderr line, the defaults, and Start writes a good file;
-#  5. a settings folder that cannot be made: one stderr line, and the program runs.
+#  4. a file with an unknown line and bad lines: one stderr line for each, the
+#     good lines used, and Start keeps them and the unknown line in place;
+#  5. a file that is not settings at all: one stderr line saying where it is
+#     kept, the copy made before Start writes the defaults;
+#  6. a settings folder that cannot be made: one stderr line, and the program runs.
 # Usage: e2e-settings.sh PENDIX
 source "$(dirname "$0")/e2e-common.sh"
 pendix=$1
@@ -58,11 +61,39 @@ geometry=$(run_to_main)
 [ "$geometry" = "800x600" ] || fail "the remembered fullscreen=false gave $geometry"
 expect_switches false true false true
 
-printf 'this is not a settings file\n' >"$conf"
+mine='# mine
+fullscreen=false
+shadows=false
+reflections=true
+glsl=false
+quality=full
+target_fps=25
+foo=bar
+keep-screen-on=false
+still=true
+window=0,0,100000,100000
+glsl=true'
+printf '%s\n' "$mine" >"$conf"
 geometry=$(run_to_main)
-[ "$geometry" != "800x600" ] || fail "a damaged file did not give the defaults"
+[ "$geometry" = "800x600" ] || fail "the good fullscreen=false was not used: $geometry"
+[ "$(wc -l <"$E2E_TMP/settings.err")" = 3 ] || fail "expected three stderr lines: $(cat "$E2E_TMP/app.err")"
+for said in 'line 8: unknown key "foo"' 'line 11: window' 'line 12: glsl given again (first on line 5)'; do
+  grep -qF "$conf, $said" "$E2E_TMP/settings.err" || fail "no line saying $said: $(cat "$E2E_TMP/app.err")"
+done
+# Every good line and the unknown one, in their order (the window's place is
+# written again when the window closes).
+grep -vxF -e 'window=0,0,100000,100000' -e 'glsl=true' <<<"$mine" >"$E2E_TMP/kept"
+grep -xF -f "$E2E_TMP/kept" "$conf" | diff -u "$E2E_TMP/kept" - >&2 ||
+  fail "the good lines were not kept in place: $(cat "$conf")"
+expect_switches false false true false
+
+printf 'fullscreen=false\0\001\002\n' >"$conf"
+cp "$conf" "$E2E_TMP/binary"
+geometry=$(run_to_main)
+[ "$geometry" != "800x600" ] || fail "a file that is not settings did not give the defaults"
 [ "$(wc -l <"$E2E_TMP/settings.err")" = 1 ] || fail "expected one stderr line: $(cat "$E2E_TMP/app.err")"
-grep -q "damaged" "$E2E_TMP/settings.err" || fail "no word of the damage: $(cat "$E2E_TMP/app.err")"
+grep -qF "kept as $conf.bad;" "$E2E_TMP/settings.err" || fail "not said where it is kept: $(cat "$E2E_TMP/app.err")"
+cmp "$E2E_TMP/binary" "$conf.bad" || fail "the copy beside differs from the file"
 expect_switches true true true true
 
 printf 'a plain file\n' >"$E2E_TMP/plain"
@@ -70,4 +101,4 @@ export XDG_CONFIG_HOME="$E2E_TMP/plain"
 run_to_main --windowed >/dev/null
 [ "$(wc -l <"$E2E_TMP/settings.err")" = 1 ] || fail "expected one stderr line: $(cat "$E2E_TMP/app.err")"
 grep -q "cannot save" "$E2E_TMP/settings.err" || fail "no word of the failed save: $(cat "$E2E_TMP/app.err")"
-echo "ok: written at Start, options not written, remembered at the next start, damaged and unwritable handled"
+echo "ok: written at Start, options not written, remembered at the next start, good and unknown lines kept, a damaged file kept beside, unwritable handled"

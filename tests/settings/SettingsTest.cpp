@@ -19,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,60 +96,280 @@ TEST_F(Settings, FirstStartUsesTheDialogsDefaultsSilently) {
     EXPECT_EQ(SwitchesOf(fresh), TSwitchSettings{}) << "the dialog starts all ticked";
 }
 
-// Anything but the four keys once each with true or false: the defaults and
-// one line naming the file. Blank lines, comments and blanks around are fine.
-TEST_F(Settings, DamagedFilesGiveTheDefaultsAndOneLine) {
-    const std::string good = "fullscreen=false\nshadows=false\nreflections=false\nglsl=false\n";
-    const std::string damaged[] = {
-        "garbage",
-        "fullscreen=maybe\nshadows=false\nreflections=false\nglsl=false\n",
-        "fullscreen=false\n",
-        good + "shadows=true\n",
-        good + "colour=blue\n",
-        "fullscreen false\nshadows=false\nreflections=false\nglsl=false\n",
-        std::string("fullscreen=false\0\nshadows=false\n", 32),
-        good + std::string(5000, '#'),
-        "\xff\xfe\x01\x02",
-        good + "quality=medium\n",
-        good + "quality=auto\nquality=full\n",
-        good + "target_fps=0\n",
-        good + "target_fps=241\n",
-        good + "target_fps=30fps\n",
-        good + "target_fps=\n",
-    };
-    for (const std::string& text : damaged) {
-        Err.str("");
-        Write(File, text);
-        EXPECT_EQ(LoadSettings(File, Err), TSwitchSettings{}) << text;
-        EXPECT_EQ(ErrLines(), 1) << Err.str();
-        EXPECT_NE(Err.str().find(File.string()), std::string::npos) << Err.str();
-        EXPECT_NE(Err.str().find("damaged"), std::string::npos) << Err.str();
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// Whether `part` appears in `whole` in the same order (other lines between).
+bool InOrder(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+    std::size_t at = 0;
+    for (const std::string& line : part) {
+        while (at < whole.size() && whole[at] != line)
+            ++at;
+        if (at++ >= whole.size())
+            return false;
     }
-    // What the file held reaches the terminal as at most one short quoted
-    // piece, without a control byte: no escape sequence, no bell, no flood.
-    const std::string hostile[] = {
-        "\x1b]0;owned\x07\x1b[2J" + std::string(4000, 'x') + "\n",
-        "fullscreen=\x1b[31mred\x9b" + std::string(3000, 'y') + "\n",
-        "\x1b[1A=true\n",
-        std::string(1, '\x1b') + std::string(4000, 'z') + "=true\n",
+    return true;
+}
+
+// A user's file with one fault each: every good line is read and survives a
+// load and a save unchanged and in its place; a bad line takes its default
+// with one stderr line naming its number; a line this version does not know
+// stays where it was.
+TEST_F(Settings, EveryGoodLineSurvivesALoadAndASave) {
+    const std::vector<std::string> mine = {
+        "# my settings", "fullscreen=false",    "shadows=false", "reflections=true",
+        "glsl=false",    "quality=full",        "target_fps=25", "keep-screen-on=true",
+        "still=true",    "window=10,20,640,480"};
+    TSwitchSettings wanted{false, false, true, false, {false, 25}, {}};
+    wanted.View = {true, true, TWindowPlace{10, 20, 640, 480}};
+    const auto with = [&](auto change) {
+        std::vector<std::string> lines = mine;
+        change(lines);
+        return lines;
     };
-    for (const std::string& text : hostile) {
+    const auto but = [&](auto change) {
+        TSwitchSettings settings = wanted;
+        change(settings);
+        return settings;
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Lines;
+        int BadLine; // 0-based index of the line that is bad, -1: none
+        TSwitchSettings Expected;
+        std::vector<std::string> Said; // in the one stderr line; empty: silence
+    };
+    const TCase cases[] = {
+        {"all good", mine, -1, wanted, {}},
+        {"a newer version's key",
+         with([](auto& l) { l.insert(l.begin() + 5, "foo=bar"); }),
+         -1,
+         wanted,
+         {"line 6", "\"foo\""}},
+        {"a missing line",
+         with([](auto& l) { l.erase(l.begin() + 1); }),
+         -1,
+         but([](auto& s) { s.FullScreen = true; }),
+         {}},
+        {"target_fps=abc",
+         with([](auto& l) { l[6] = "target_fps=abc"; }),
+         6,
+         but([](auto& s) { s.Quality.TargetFps = 30; }),
+         {"line 7", "target_fps", "abc"}},
+        {"a window far off",
+         with([](auto& l) { l[9] = "window=-99999,-99999,5,5"; }),
+         9,
+         but([](auto& s) { s.View.Window.reset(); }),
+         {"line 10", "window"}},
+        {"a window too large",
+         with([](auto& l) { l[9] = "window=0,0,100000,100000"; }),
+         9,
+         but([](auto& s) { s.View.Window.reset(); }),
+         {"line 10", "32768"}},
+        {"fullscreen=False", with([](auto& l) { l[1] = "fullscreen=False"; }), -1, wanted, {}},
+        {"a key given twice",
+         with([](auto& l) { l.push_back("shadows=true"); }),
+         10,
+         wanted,
+         {"line 11", "shadows", "line 3"}},
+        {"an empty file", {}, -1, TSwitchSettings{}, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         Err.str("");
-        Write(File, text);
-        EXPECT_EQ(LoadSettings(File, Err), TSwitchSettings{});
-        const std::string line = Err.str();
-        EXPECT_EQ(ErrLines(), 1) << line;
-        EXPECT_LT(line.size(), File.string().size() + 160) << line;
-        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-            const unsigned char byte = static_cast<unsigned char>(line[i]);
-            EXPECT_TRUE(byte >= 0x20 && byte < 0x7f) << "byte " << int(byte) << " at " << i;
+        Write(File, Joined(c.Lines));
+        const TSwitchSettings loaded = LoadSettings(File, Err);
+        EXPECT_EQ(loaded, c.Expected);
+        EXPECT_EQ(ErrLines(), c.Said.empty() ? 0 : 1) << Err.str();
+        for (const std::string& word : c.Said) {
+            EXPECT_NE(Err.str().find(word), std::string::npos) << word << " in: " << Err.str();
         }
-        EXPECT_NE(line.find("\\x1b"), std::string::npos) << "shown escaped: " << line;
+        if (!c.Said.empty()) {
+            EXPECT_NE(Err.str().find(File.string()), std::string::npos) << Err.str();
+        }
+
+        ASSERT_TRUE(SaveSettings(File, loaded, Err)) << Err.str();
+        std::vector<std::string> kept = c.Lines;
+        if (c.BadLine >= 0)
+            kept.erase(kept.begin() + c.BadLine);
+        const std::string saved = ReadText(File);
+        EXPECT_TRUE(InOrder(kept, LinesOf(saved))) << "saved:\n" << saved;
+        std::ostringstream again;
+        EXPECT_EQ(LoadSettings(File, again), c.Expected) << "saved:\n" << saved;
+        EXPECT_EQ(FilesBesideTheSettings(), 0);
+    }
+}
+
+// Booleans as people write them by hand, for the switches and the view's keys.
+TEST_F(Settings, HandWrittenBooleansReadAsMeant) {
+    const struct {
+        const char* Value;
+        bool Meant;
+    } spellings[] = {{"true", true},   {"TRUE", true},   {"True", true},   {"yes", true},
+                     {"Yes", true},    {"on", true},     {"ON", true},     {"1", true},
+                     {"false", false}, {"False", false}, {"FALSE", false}, {"no", false},
+                     {"NO", false},    {"off", false},   {"Off", false},   {"0", false}};
+    for (const auto& s : spellings) {
+        SCOPED_TRACE(s.Value);
+        const std::string v = s.Value;
+        Err.str("");
+        Write(File, "fullscreen=" + v + "\nshadows=" + v + "\nreflections=" + v + "\nglsl=" + v +
+                        "\nkeep-screen-on=" + v + "\nstill=" + v + "\n");
+        TSwitchSettings expected{s.Meant, s.Meant, s.Meant, s.Meant, {}, {}};
+        expected.View.KeepScreenOn = expected.View.Still = s.Meant;
+        EXPECT_EQ(LoadSettings(File, Err), expected);
+        EXPECT_EQ(Err.str(), "");
+    }
+    for (const char* bad : {"maybe", "", "2", "tru", "yess"}) {
+        Err.str("");
+        Write(File, std::string("shadows=") + bad + "\n");
+        EXPECT_EQ(LoadSettings(File, Err), TSwitchSettings{}) << bad;
+        EXPECT_EQ(ErrLines(), 1) << Err.str();
+        EXPECT_NE(Err.str().find("line 1"), std::string::npos) << Err.str();
+    }
+}
+
+// Each line that is not read costs one line naming the file and the line, and
+// takes its default; the good lines beside it are read. Blank lines, comments
+// and blanks around are quiet.
+TEST_F(Settings, BadLinesCostOneLineEachAndTheGoodOnesAreRead) {
+    const std::string good = "fullscreen=false\nshadows=false\nreflections=false\nglsl=false\n";
+    const TSwitchSettings goodSettings{false, false, false, false, {}, {}};
+    const auto full = [&](int fps) {
+        TSwitchSettings settings = goodSettings;
+        settings.Quality = {false, fps};
+        return settings;
+    };
+    const struct {
+        std::string Text;
+        TSwitchSettings Expected;
+        int Lines;
+    } cases[] = {
+        {"garbage", {}, 1},
+        {"fullscreen=maybe\nshadows=false\nreflections=false\nglsl=false\n",
+         {true, false, false, false, {}, {}},
+         1},
+        {"fullscreen=false\n", {false, true, true, true, {}, {}}, 0},
+        {good + "shadows=true\n", goodSettings, 1},
+        {good + "colour=blue\n", goodSettings, 1},
+        {"fullscreen false\nshadows=false\nreflections=false\nglsl=false\n",
+         {true, false, false, false, {}, {}},
+         1},
+        {good + "quality=medium\n", goodSettings, 1},
+        {good + "quality=full\nquality=auto\n", full(30), 1},
+        {good + "quality=full\ntarget_fps=0\n", full(30), 1},
+        {good + "quality=full\ntarget_fps=241\n", full(30), 1},
+        {good + "quality=full\ntarget_fps=30fps\n", full(30), 1},
+        {good + "quality=full\ntarget_fps=\n", full(30), 1},
+        {good + "quality=FULL\ntarget_fps=240\n", full(240), 0},
+        {"shadows=no\nbad\nworse\nglsl=maybe\n", {true, false, true, true, {}, {}}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Err.str("");
+        Write(File, c.Text);
+        EXPECT_EQ(LoadSettings(File, Err), c.Expected);
+        EXPECT_EQ(ErrLines(), c.Lines) << Err.str();
+        std::istringstream lines(Err.str());
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_NE(line.find(File.string() + ", line "), std::string::npos) << line;
+        }
+        EXPECT_EQ(FilesBesideTheSettings(), 0) << "a text file is not copied";
     }
     Err.str("");
     Write(File, "# mine\n\n  fullscreen = false \r\nshadows=true\nreflections=false\nglsl=true");
     EXPECT_EQ(LoadSettings(File, Err), (TSwitchSettings{false, true, false, true, {}, {}}));
     EXPECT_EQ(Err.str(), "");
+}
+
+// What the file held reaches the terminal as at most one short quoted piece
+// a line, without a control byte: no escape sequence, no bell, no flood.
+TEST_F(Settings, WhatTheFileHeldIsShownSafely) {
+    const struct {
+        std::string Text;
+        const char* Shown; // escaped in the message; null: not quoted at all
+    } hostile[] = {
+        {"\x1b]0;owned\x07\x1b[2J" + std::string(4000, 'x') + "\n", nullptr},
+        {"fullscreen=\x9b[31mred" + std::string(3000, 'y') + "\n", "\\x9b"},
+        {"\x1b[1A=true\n", nullptr},
+        {std::string(1, '\x1b') + std::string(4000, 'z') + "=true\n", nullptr},
+        {"\xe2\x80\xae" + std::string(4000, 'z') + "=true\n", "\\xe2\\x80\\xae"},
+    };
+    for (const auto& c : hostile) {
+        Err.str("");
+        Write(File, c.Text);
+        EXPECT_EQ(LoadSettings(File, Err), TSwitchSettings{});
+        const std::string line = Err.str();
+        EXPECT_EQ(ErrLines(), 1) << line;
+        EXPECT_LT(line.size(), 2 * File.string().size() + 160) << line;
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+            const unsigned char byte = static_cast<unsigned char>(line[i]);
+            EXPECT_TRUE(byte >= 0x20 && byte < 0x7f) << "byte " << int(byte) << " at " << i;
+        }
+        if (c.Shown) {
+            EXPECT_NE(line.find(c.Shown), std::string::npos) << "shown escaped: " << line;
+        }
+    }
+}
+
+std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A file that is not settings at all is copied beside it before anything
+// replaces it, and the one line says where; an earlier copy is never
+// overwritten, and the same file is not copied twice.
+TEST_F(Settings, AFileThatIsNotSettingsIsKeptBeside) {
+    const std::string good = "fullscreen=false\nshadows=false\nreflections=false\nglsl=false\n";
+    const std::string binary("fullscreen=false\0\nshadows=false\n", 32);
+    const std::string large = good + std::string(5000, '#');
+    const std::string noise = "\xff\xfe\x01\x02";
+    const fs::path bad = File.string() + ".bad";
+    const fs::path bad1 = File.string() + ".bad.1";
+    const fs::path bad2 = File.string() + ".bad.2";
+
+    Write(File, binary);
+    EXPECT_EQ(LoadSettings(File, Err), TSwitchSettings{});
+    EXPECT_EQ(ErrLines(), 1) << Err.str();
+    EXPECT_NE(Err.str().find("cannot be read as settings"), std::string::npos) << Err.str();
+    EXPECT_NE(Err.str().find("kept as " + bad.string() + ";"), std::string::npos) << Err.str();
+    EXPECT_EQ(Bytes(bad), binary);
+    EXPECT_EQ(Bytes(File), binary) << "reading writes nothing over the file";
+    LoadSettings(File, Err);
+    EXPECT_EQ(FilesBesideTheSettings(), 1) << "the same file is kept once";
+    ASSERT_TRUE(SaveSettings(File, TSwitchSettings{false, true, true, true, {}, {}}, Err));
+    EXPECT_EQ(LoadSettings(File, Err), (TSwitchSettings{false, true, true, true, {}, {}}));
+
+    Err.str("");
+    Write(File, large);
+    EXPECT_EQ(LoadSettings(File, Err), TSwitchSettings{});
+    EXPECT_NE(Err.str().find("larger than 4096 bytes"), std::string::npos) << Err.str();
+    EXPECT_NE(Err.str().find("kept as " + bad1.string() + ";"), std::string::npos) << Err.str();
+    ASSERT_TRUE(SaveSettings(File, TSwitchSettings{}, Err));
+    EXPECT_EQ(Bytes(bad), binary) << "the earlier copy stays";
+    EXPECT_EQ(Bytes(bad1), large) << "the whole file, not only what was read";
+
+    // A save with no load before it (the panel's writes) keeps it beside too.
+    Write(File, noise);
+    ASSERT_TRUE(SaveSettings(File, TSwitchSettings{}, Err));
+    EXPECT_EQ(Bytes(bad2), noise);
+    EXPECT_EQ(LoadSettings(File, Err), TSwitchSettings{});
+    EXPECT_EQ(FilesBesideTheSettings(), 3);
 }
 
 // The quality is optional in the file (a file written before it existed keeps

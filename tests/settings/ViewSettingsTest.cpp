@@ -1,7 +1,7 @@
 // The view's remembered keys in the settings file: their round trip beside
 // the dialog's switches, files without them, bad values, keys given twice,
 // Start keeping them, the panel's and window's writes leaving the switches
-// (and a damaged file) alone, and the panel's boxes written at once while the
+// (and the file's other lines) alone, and the panel's boxes written at once while the
 // command line's --still and --keep-screen-on never are.
 #include "settings/ViewSettings.h"
 
@@ -19,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,27 +77,43 @@ TEST_F(ViewSettings, RoundTripBesideTheSwitches) {
 }
 
 TEST_F(ViewSettings, AFileWithoutThemReadsWithTheirDefaults) {
-    std::string reason;
-    const auto settings = ParseSettings(Switches, reason);
-    ASSERT_TRUE(settings) << reason;
-    EXPECT_EQ(settings->View, TViewSettings{});
-    EXPECT_FALSE(settings->FullScreen);
+    std::vector<std::string> problems;
+    const TSwitchSettings settings = ParseSettings(Switches, problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(settings.View, TViewSettings{});
+    EXPECT_FALSE(settings.FullScreen);
 }
 
-TEST_F(ViewSettings, BadValuesAndRepeatedKeysMakeTheFileDamaged) {
+TEST_F(ViewSettings, BadValuesTakeTheirDefaultsWithOneProblemEach) {
     for (const char* line :
-         {"still=yes", "keep-screen-on=", "window=1,2,300,240", "window=1,2,320,200",
+         {"still=maybe", "keep-screen-on=", "window=1,2,300,240", "window=1,2,320,200",
           "window=1,2,320", "window=1,2,320,240,5", "window=a,2,320,240", "window=1,2,+320,240",
-          "window=99999,0,320,240", "window=0,0,100000,240", "still=true\nstill=false"}) {
+          "window=99999,0,320,240", "window=0,0,100000,240", "window=0,0,32769,240"}) {
         SCOPED_TRACE(line);
-        std::string reason;
-        EXPECT_FALSE(ParseSettings(std::string(Switches) + line + "\n", reason));
-        EXPECT_NE(reason, "");
+        std::vector<std::string> problems;
+        const TSwitchSettings settings = ParseSettings(std::string(Switches) + line, problems);
+        EXPECT_EQ(settings.View, TViewSettings{});
+        EXPECT_FALSE(settings.FullScreen) << "the good lines are read";
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].rfind("line 5: ", 0), 0u) << problems[0];
     }
-    std::string reason;
-    const auto smallest = ParseSettings(std::string(Switches) + "window=-5,0,320,240\n", reason);
-    ASSERT_TRUE(smallest) << reason;
-    EXPECT_EQ(smallest->View.Window, (TWindowPlace{-5, 0, 320, 240}));
+    std::vector<std::string> problems;
+    const TSwitchSettings twice =
+        ParseSettings(std::string(Switches) + "still=true\nstill=false\n", problems);
+    EXPECT_TRUE(twice.View.Still) << "the first counts";
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("line 6: still given again (first on line 5)"), std::string::npos)
+        << problems[0];
+    problems.clear();
+    const TSwitchSettings extremes = ParseSettings(
+        std::string(Switches) + "window=-32768,32768,32768,32768\nstill=On\n", problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(extremes.View.Window, (TWindowPlace{-32768, 32768, 32768, 32768}));
+    EXPECT_TRUE(extremes.View.Still);
+    const TSwitchSettings smallest =
+        ParseSettings(std::string(Switches) + "window=-5,0,320,240\n", problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(smallest.View.Window, (TWindowPlace{-5, 0, 320, 240}));
 }
 
 TEST_F(ViewSettings, StartKeepsThemAndTheirWritesKeepTheSwitches) {
@@ -120,13 +137,20 @@ TEST_F(ViewSettings, StartKeepsThemAndTheirWritesKeepTheSwitches) {
     EXPECT_EQ(err.str(), "");
 }
 
-TEST_F(ViewSettings, ADamagedFileIsNotOverwritten) {
-    const std::string damaged = std::string(Switches) + "fullscreen=true\n";
-    Write(damaged);
+// The panel's and the window's writes keep the file's other lines: a bad
+// line takes its default, the good ones, comments and unknown lines stay.
+TEST_F(ViewSettings, TheirWritesKeepTheFilesOtherLines) {
+    Write("# mine\n" + std::string(Switches) + "fullscreen=true\nfoo=bar\n");
     std::ostringstream err;
     RememberViewSettings(TViewSettings{true, true, std::nullopt}, err);
-    EXPECT_EQ(Read(), damaged);
-    EXPECT_EQ(RecalledViewSettings(), TViewSettings{});
+    EXPECT_EQ(err.str(), "");
+    // The repeated fullscreen line is gone; the keys the file lacked follow.
+    EXPECT_EQ(Read(),
+              "# mine\n" + std::string(Switches) +
+                  "foo=bar\nquality=auto\ntarget_fps=30\nkeep-screen-on=true\nstill=true\n");
+    EXPECT_EQ(RecalledViewSettings(), (TViewSettings{true, true, std::nullopt}));
+    std::ostringstream said;
+    EXPECT_FALSE(LoadSettings(File, said).FullScreen);
 }
 
 TEST_F(ViewSettings, TheFirstWriteMakesTheFileWithTheDialogsDefaults) {

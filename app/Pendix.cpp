@@ -47,8 +47,8 @@ struct TSoundSession {
 };
 
 // A screensaver shows no dialog of any kind: errors go to stderr alone.
-void ErrorLineOnly(const std::string& caption, const std::string& text) {
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+void ErrorLineOnly(const std::string&, const std::string& text) {
+    std::fprintf(stderr, "pendix: %s\n", text.c_str());
 }
 
 // Drawing into a window the screensaver daemon owns (or the root window):

@@ -3,6 +3,8 @@
 // stop signals.
 #include "platform/HostWindow.h"
 
+#include "platform/XErrors.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -30,25 +32,6 @@ struct THost {
 };
 
 THost Host;
-
-// X errors: counted; the first one that is not about the host going away is
-// reported on one line. Xlib's default handler would end the program.
-int ErrorCount = 0;
-bool Reported = false;
-
-int IgnoreXError(Display* display, XErrorEvent* event) {
-    ++ErrorCount;
-    const bool hostGone = (event->error_code == BadWindow || event->error_code == BadDrawable) &&
-                          event->resourceid == Host.Id;
-    if (!hostGone && !Reported) {
-        char text[256] = "";
-        XGetErrorText(display, event->error_code, text, sizeof text);
-        std::fprintf(stderr, "pendix: X error ignored: %s (request %d)\n", text,
-                     int(event->request_code));
-        Reported = true;
-    }
-    return 0;
-}
 
 // The connection to the X server is lost: nothing can be drawn any more, and a
 // screensaver whose display is gone has done its work.
@@ -135,8 +118,9 @@ TWindowHandle AdoptHostWindow(unsigned long windowId) {
         throw EPlatformError("Drawing into another window needs X11, not the video driver " +
                              std::string(driver ? driver : "(none)"));
     }
-    // SDL set its own handler when video started; from here on ours.
-    XSetErrorHandler(IgnoreXError);
+    // Named before SDL asks the X server about it: an id that names no window
+    // is reported once, by the message below.
+    ExpectXErrorsAbout(windowId);
     XSetIOErrorHandler(DisplayGone);
     SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
     char id[32];
@@ -244,8 +228,8 @@ void WatchHostWindow(unsigned long windowId) {
     if (!display) {
         _exit(0);
     }
-    Host.Id = ::Window(windowId); // its errors about the host are expected
-    XSetErrorHandler(IgnoreXError);
+    InstallXErrorHandler();
+    ExpectXErrorsAbout(windowId); // its errors about the host are expected
     XSetIOErrorHandler(DisplayGone);
     XSelectInput(display, ::Window(windowId), StructureNotifyMask);
     XWindowAttributes attributes{};

@@ -7,8 +7,10 @@
 
 namespace {
 
+// The stderr copy starts "pendix:" like every other line the program writes
+// there; the box keeps its caption.
 void SdlMessageBox(const std::string& caption, const std::string& text) {
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fprintf(stderr, "pendix: %s\n", text.c_str());
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr);
 }
 

@@ -1,6 +1,8 @@
 // SDL implementation of the main window and its rendering context.
 #include "platform/Window.h"
 
+#include "platform/XErrors.h"
+
 #include "platform/Resources.h"
 #include "platform/HostWindow.h"
 
@@ -73,21 +75,6 @@ void RefuseAnInvisibleDriver() {
                                  ? std::string("cannot open display \"") + display + "\""
                                  : std::string("cannot open display (DISPLAY is not set)"));
     }
-}
-
-// An X request that fails on a window that has just gone (a request SDL or
-// the driver queued before the window was destroyed) must not end the
-// program: Xlib's default handler exits with status 1. Said once on stderr.
-int ReportXErrorOnce(Display* display, XErrorEvent* event) {
-    static bool reported = false;
-    if (!reported) {
-        char text[256] = "";
-        XGetErrorText(display, event->error_code, text, sizeof text);
-        std::fprintf(stderr, "pendix: X error ignored: %s (request %d)\n", text,
-                     int(event->request_code));
-        reported = true;
-    }
-    return 0;
 }
 
 // The windows' icon (_NET_WM_ICON on X), from the pixels built into the
@@ -164,6 +151,8 @@ void PlatformInit() {
     if (!classGiven) {
         SDL_setenv(WindowClassVariable, WindowClass, 1);
     }
+    // Before SDL starts, so that SDL's shutdown puts ours back (see XErrors.h).
+    InstallXErrorHandler();
     const int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
     if (!classGiven) {
         ::unsetenv(WindowClassVariable);
@@ -172,10 +161,6 @@ void PlatformInit() {
         throw EPlatformError(SdlError("Video initialisation failed"));
     }
     RefuseAnInvisibleDriver();
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && SDL_strcmp(driver, "x11") == 0) {
-        XSetErrorHandler(ReportXErrorOnce); // replaces SDL's, which ends in Xlib's default
-    }
 }
 
 void PlatformQuit() {

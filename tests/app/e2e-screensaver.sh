@@ -141,11 +141,13 @@ host_visual_case no-stencil 'pendix: effects: shadows off (0 stencil bits, not 8
 host_visual_case no-depth \
   'pendix: the window to draw into has no depth buffer: the view is drawn off-screen'
 
-# 6. An id that names no window: status 1, one line, no dialog.
+# 6. An id that names no window: status 1, one line (no X error line before it), no dialog.
 status=0
 timeout 20 "$pendix" --window-id 0x1ffffff0 >"$E2E_TMP/bad.out" 2>"$E2E_TMP/bad.err" || status=$?
 [ "$status" = 1 ] || fail "status $status for a window that does not exist"
 grep -q "0x1ffffff0" "$E2E_TMP/bad.err" || fail "the error does not name the id: $(cat "$E2E_TMP/bad.err")"
+[ "$(cat "$E2E_TMP/bad.err")" = "pendix: Cannot draw into the window 0x1ffffff0: it does not exist" ] ||
+  fail "not the one line: $(cat "$E2E_TMP/bad.err")"
 
 # 7. The display goes away under it (last: the server is gone afterwards).
 start_app "$pendix" -root

@@ -1,0 +1,13 @@
+// The program's one X error handler. Xlib's default handler ends the process
+// on any error, and SDL puts back at SDL_Quit whatever handler it found when
+// video started; so ours goes in before SDL starts, and stays in force through
+// the shutdown, when SDL's own connections are closed and read their last
+// errors. Errors about the host window (which may go at any moment) are
+// expected and not reported; the first other one gets one stderr line.
+#pragma once
+
+// Installs the handler; call before the video subsystem starts.
+void InstallXErrorHandler();
+// Errors about this window (BadWindow, BadDrawable) are expected from here on:
+// the host window, named before anything asks the X server about it.
+void ExpectXErrorsAbout(unsigned long windowId);

@@ -1,0 +1,65 @@
+// An X error that waits unread on a connection closed during the program's
+// shutdown must not end it. SDL sends its wake-up messages on a second
+// connection of its own, to its newest window; when that window has just been
+// destroyed, the error stays unread until SDL_Quit closes the connection, by
+// which time SDL has put back the handler it found when video started. Here a
+// second connection of the test's own stands in for SDL's (which is private):
+// the wake-up goes to a window that has gone, the program's own shutdown runs,
+// and the connection is closed after it, as SDL closes its own. The process
+// must end with status 0; with Xlib's default handler in force it exits 1.
+// Its own executable: it must start SDL's video itself, in a fresh process.
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+// After gtest: Xlib's macros (None, Bool, ...) clash with its names.
+#include <SDL.h>
+#include <X11/Xlib.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Runs in the child: returns normally only when the error did not end it.
+void WakeUpAGoneWindowThenShutDown() {
+    PlatformInit();
+    Display* wakeups = XOpenDisplay(nullptr);
+    Display* windows = XOpenDisplay(nullptr);
+    if (!wakeups || !windows) {
+        _exit(3);
+    }
+    const ::Window gone =
+        XCreateSimpleWindow(windows, DefaultRootWindow(windows), 0, 0, 8, 8, 0, 0, 0);
+    XSync(windows, False);
+    XDestroyWindow(windows, gone);
+    XSync(windows, False);
+    XEvent wakeup{};
+    wakeup.xclient.type = ClientMessage;
+    wakeup.xclient.window = gone;
+    wakeup.xclient.format = 32;
+    // Left in the connection's buffer: nothing reads its answer before the
+    // shutdown (a flush may read it at once, before the handler changes).
+    XSendEvent(wakeups, gone, False, NoEventMask, &wakeup);
+    PlatformQuit();
+    XCloseDisplay(wakeups); // sends it, reads the BadWindow, with the handler now in force
+    XCloseDisplay(windows);
+}
+
+} // namespace
+
+TEST(XErrors, AnErrorReadDuringTheShutdownDoesNotEndTheProgram) {
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "needs a process whose video has not started";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        WakeUpAGoneWindowThenShutDown();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the X error ended the program (3: no display)";
+}

@@ -2,17 +2,17 @@
 #include "app/Pendix.h"
 
 #include "app/CommandLine.h"
-#include "app/FrameQuality.h"
+#include "app/DialogSettings.h"
 #include "app/Pendix_Configuration.h"
 #include "app/Pendix_MainForm.h"
-#include "app/Settings.h"
-#include "app/ToyControls.h"
-#include "app/ViewControls.h"
+#include "frame/FrameQuality.h"
 #include "platform/HostWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenSaver.h"
 #include "platform/Shell.h"
 #include "sound/CradleSound.h"
+#include "toy/ToyControls.h"
+#include "toy/ViewControls.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -5,21 +5,23 @@
 // frame leaves the scene transform on the modelview for picking.
 #include "app/Pendix_MainForm.h"
 
-#include "app/FrameQuality.h"
+#include "app/KeyAnswers.h"
 #include "app/Pendix_Configuration.h"
 #include "app/ProgramData.h"
-#include "app/ToyControls.h"
-#include "app/ViewControls.h"
-#include "app/ViewOverlay.h"
+#include "app/QualityTargets.h"
+#include "frame/FrameQuality.h"
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
 #include "platform/Clock.h"
-#include "platform/Pacing.h"
 #include "platform/HostWindow.h"
+#include "platform/Pacing.h"
 #include "render/Capabilities.h"
 #include "render/ShadowPass.h"
 #include "shaders/ShaderSetup.h"
 #include "sound/CradleSound.h"
+#include "toy/ToyControls.h"
+#include "toy/ViewControls.h"
+#include "toy/ViewOverlay.h"
 
 #include <epoxy/gl.h>
 

@@ -6,12 +6,15 @@
 // instance each, shared by the frame, the input handlers and the callbacks.
 #pragma once
 
-#include "app/DrawnPoses.h"
-#include "app/FrameClocks.h"
+#include "frame/DrawnPoses.h"
+#include "frame/FrameClocks.h"
 #include "math/VectorMath.h"
 #include "models/gl3ds.h"
 #include "physics/Cradle.h"
 #include "physics/glPrimitives.h"
+#include "platform/Cursor.h"
+#include "platform/Events.h"
+#include "platform/Window.h"
 #include "render/Capabilities.h"
 #include "render/Scene.h"
 #include "render/WaterFloor.h"
@@ -19,9 +22,6 @@
 #include "render/glShadowVolumes.h"
 #include "shaders/glSlangShaderManager.h"
 #include "textures/glTextureManager.h"
-#include "platform/Cursor.h"
-#include "platform/Events.h"
-#include "platform/Window.h"
 
 #include <cstdint>
 #include <functional>
@@ -89,7 +89,7 @@ bool ReflectionsPossible();
 // Puts every unit-level value back to its initial value (used before creation).
 void ResetMainFormState();
 
-// The frame clocks (app/FrameClocks) on the unit-level values above; dt in
+// The frame clocks (frame/FrameClocks) on the unit-level values above; dt in
 // seconds. Returns true when the cursor is to be hidden.
 bool AdvanceFrameClocks(float dt, bool drawn = true);
 

@@ -6,12 +6,12 @@
 // it never judges the figures.
 #include "bench/FrameBench.h"
 
-#include "app/FrameQuality.h"
 #include "app/Pendix_Configuration.h"
 #include "app/Pendix_MainForm.h"
-#include "app/ToyControls.h"
+#include "frame/FrameQuality.h"
 #include "platform/Clock.h"
 #include "render/glCubeMapRenderer.h"
+#include "toy/ToyControls.h"
 
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>

@@ -4,15 +4,15 @@
 // and the released ball keep, energy kept, joint separation, cost of one
 // update). Measures only; asserts nothing.
 #include "app/Pendix_MainForm.h"
-#include "app/TimeScale.h"
 #include "bench/JointProbe.h"
+#include "frame/TimeScale.h"
 #include "math/VectorMath.h"
 #include "models/gl3ds.h"
+#include "physics/BodyState.h"
 #include "physics/BuiltInModels.h"
 #include "physics/Cradle.h"
 #include "physics/Grabbing.h"
 #include "physics/Lift.h"
-#include "physics/BodyState.h"
 #include "physics/Newton.h"
 #include "physics/glPrimitives.h"
 

@@ -12,11 +12,11 @@
 
 #include "app/Pendix_Configuration.h"
 #include "app/Pendix_MainForm.h"
-#include "app/ToyControls.h"
 #include "physics/BodyState.h"
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
 #include "platform/Clock.h"
+#include "toy/ToyControls.h"
 
 #include <epoxy/gl.h>
 #include <unistd.h>

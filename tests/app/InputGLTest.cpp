@@ -2,18 +2,18 @@
 // right-button turning with the cursor's wrap-around, the wheel, idle turning,
 // and grabbing a ball or a rope with the left button, including a drag that
 // sends the impulse through the row.
-#include "app/FrameQuality.h"
 #include "app/Pendix_Configuration.h"
-#include "tests/app/WindowedDialog.h"
 #include "app/Pendix_MainForm.h"
-#include "app/ToyControls.h"
-#include "app/ViewControls.h"
+#include "frame/FrameQuality.h"
 #include "physics/BodyState.h"
 #include "physics/Grabbing.h"
 #include "physics/Newton.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "tests/app/WindowedDialog.h"
 #include "tests/helpers/FrameProbe.h"
+#include "toy/ToyControls.h"
+#include "toy/ViewControls.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 // PPM. LEVEL is a level of the quality ladder: "full" (the default), "lowest"
 // or its number. The picture tests run it under two of Mesa's rasterisers and
 // against the full frame of the program before its quality adapted.
-#include "app/FrameQuality.h"
 #include "app/Pendix_Configuration.h"
 #include "app/Pendix_MainForm.h"
+#include "frame/FrameQuality.h"
 
 #include <epoxy/gl.h>
 

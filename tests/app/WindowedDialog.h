@@ -5,8 +5,8 @@
 // machine draws (a test that wants another level pins it).
 #pragma once
 
-#include "app/FrameQuality.h"
 #include "app/Pendix_Configuration.h"
+#include "frame/FrameQuality.h"
 
 #include <gtest/gtest.h>
 

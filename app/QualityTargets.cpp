@@ -1,0 +1,29 @@
+// The level's sizes for the main window's cube maps and mirror.
+#include "app/QualityTargets.h"
+
+#include "app/Pendix_MainForm.h"
+#include "frame/FrameQuality.h"
+#include "render/WaterFloor.h"
+#include "render/glCubeMapRenderer.h"
+
+void ApplyQualityToTargets(const TSceneInputs& scene, int viewHeight) {
+    const TQualityLevel& level = CurrentQualityLevel();
+    bool resized = false;
+    for (const auto& cubeMap : BallCubeMaps) {
+        if (cubeMap && cubeMap->Size != level.CubeFaceSize) {
+            cubeMap->SetFaceSize(level.CubeFaceSize);
+            resized = true;
+        }
+    }
+    if (resized) {
+        RenderEveryCubeMap(scene);
+        FrameQuality.CubeFaceStart = 0;
+    }
+    // Without a framebuffer object the mirror is sized to fit the window
+    // (FitMirrorToWindow) and the view is never scaled.
+    if (MirrorTarget.Framebuffer) {
+        const int mirrorSize =
+            level.RenderScale < 1.0f ? MirrorTextureSizeFor(viewHeight) : MirrorTextureSize;
+        ResizeMirrorTarget(MirrorTarget, mirrorSize);
+    }
+}

@@ -1,0 +1,124 @@
+// The quality controller: see QualityController.h. Decisions use the median
+// frame time over a window of wall-clock time, so single slow frames (a page
+// fault, another program) do not move the level.
+#include "frame/QualityController.h"
+
+#include <algorithm>
+
+namespace {
+
+double BudgetMilliseconds(const TQualityController& c) {
+    return 1000.0 / std::max(1.0, c.TargetFps);
+}
+
+// The given share (0.5: the median) of the frame times seen since time
+// `from`, or with lastTwo of the last two frames when fewer came since (a
+// slow frame rate is judged on two frames rather than waiting for more,
+// for steps down only); the lower value of
+// an even count. 0 when fewer than two frames are there.
+double PercentileSince(const TQualityController& c, double from, double share,
+                       bool lastTwo = false) {
+    std::vector<double> recent;
+    for (std::size_t i = 0; i < c.Times.size(); ++i) {
+        if (c.Times[i] >= from) {
+            recent.push_back(c.FrameMilliseconds[i]);
+        }
+    }
+    if (lastTwo && recent.size() < 2 && c.FrameMilliseconds.size() >= 2) {
+        recent.assign(c.FrameMilliseconds.end() - 2, c.FrameMilliseconds.end());
+    }
+    if (recent.size() < 2) {
+        return 0;
+    }
+    const std::size_t k = std::size_t(double(recent.size() - 1) * share);
+    std::nth_element(recent.begin(), recent.begin() + long(k), recent.end());
+    return recent[k];
+}
+
+void ChangeLevel(TQualityController& c, int level, double now, double median) {
+    c.LeftMilliseconds = level > c.Level ? median : 0;
+    c.Level = level;
+    c.LastStepTime = now;
+    c.Times.clear();
+    c.FrameMilliseconds.clear();
+}
+
+// The first judgement at a level entered from above: the two levels' costs
+// compared under the same load.
+void LearnCostRatio(TQualityController& c, double median) {
+    if (c.LeftMilliseconds > 0 && median > 0) {
+        c.CostRatioAbove[std::size_t(c.Level)] = c.LeftMilliseconds / median;
+        c.LeftMilliseconds = 0;
+    }
+}
+
+// The time the level above would take now; 0 when its cost is not known.
+double PredictedAbove(const TQualityController& c, double median) {
+    const double ratio = c.CostRatioAbove[std::size_t(c.Level)];
+    return ratio > 0 ? median * ratio : 0;
+}
+
+} // namespace
+
+TQualityController MakeQualityController(double targetFps, int lowestLevel) {
+    TQualityController c;
+    c.TargetFps = targetFps;
+    c.LowestLevel = std::max(0, lowestLevel);
+    c.CostRatioAbove.assign(std::size_t(c.LowestLevel) + 1, 0.0);
+    return c;
+}
+
+void RestartQualityController(TQualityController& c, int level, double now) {
+    c.Level = std::clamp(level, 0, c.LowestLevel);
+    c.LastStepTime = now;
+    c.Started = true;
+    c.Times.clear();
+    c.FrameMilliseconds.clear();
+    c.LeftMilliseconds = 0;
+    std::fill(c.CostRatioAbove.begin(), c.CostRatioAbove.end(), 0.0);
+}
+
+bool QualityAfterFrame(TQualityController& c, double now, double frameMilliseconds) {
+    if (!c.Started) {
+        RestartQualityController(c, c.Level, now);
+    }
+    c.Times.push_back(now);
+    c.FrameMilliseconds.push_back(frameMilliseconds);
+    const double sinceStep = now - c.LastStepTime;
+    if (sinceStep < QualityMinimumStepMilliseconds) {
+        return false;
+    }
+    const double budget = BudgetMilliseconds(c);
+    if (sinceStep >= QualityDownWindowMilliseconds) {
+        const double recent = PercentileSince(c, now - QualityDownWindowMilliseconds, 0.5, true);
+        LearnCostRatio(c, recent);
+        const double longer =
+            sinceStep >= QualitySlowDownWindowMilliseconds
+                ? PercentileSince(c, now - QualitySlowDownWindowMilliseconds, 0.5, true)
+                : 0;
+        if (c.Level < c.LowestLevel && (recent > QualityClearlyAbove * budget || longer > budget)) {
+            ChangeLevel(c, c.Level + 1, now, recent);
+            return true;
+        }
+    }
+    if (c.Level > 0 && sinceStep >= QualityUpWindowMilliseconds) {
+        // Well below for the whole stretch: nine frames in ten under the mark.
+        const double high = PercentileSince(c, now - QualityUpWindowMilliseconds, 0.9);
+        const double median = PercentileSince(c, now - QualityUpWindowMilliseconds, 0.5);
+        const double predicted = PredictedAbove(c, median);
+        const bool room = predicted > 0 ? predicted < QualityPredictedHeadroom * budget : true;
+        if (high > 0 && high < QualityUpBelowShare * budget && room) {
+            ChangeLevel(c, c.Level - 1, now, median);
+            return true;
+        }
+    }
+    // Keep only the longest window's frames.
+    std::size_t drop = 0;
+    while (drop < c.Times.size() && c.Times[drop] < now - QualityUpWindowMilliseconds) {
+        ++drop;
+    }
+    c.Times.erase(c.Times.begin(), c.Times.begin() + long(drop));
+    c.FrameMilliseconds.erase(c.FrameMilliseconds.begin(),
+                              c.FrameMilliseconds.begin() + long(drop));
+    return false;
+}

@@ -1,0 +1,233 @@
+// The frame limiter's deadlines and the quality controller's steps, driven by
+// a fake clock and given frame times: no window, no sleeping.
+#include "frame/FrameClocks.h"
+#include "frame/QualityController.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Runs frames of the given work times through a limiter on a fake clock;
+// returns the times at which each frame started.
+std::vector<double> FrameStarts(TFrameLimiter limiter, const std::vector<double>& work) {
+    std::vector<double> starts;
+    double now = 1000.0;
+    for (double w : work) {
+        starts.push_back(now);
+        now += w;
+        const double wait = FrameWaitMilliseconds(limiter, now);
+        EXPECT_GE(wait, 0.0);
+        now += wait;
+    }
+    return starts;
+}
+
+TEST(FrameLimiter, FramesStartOnAnAbsoluteGrid) {
+    // Work of varying length (all within the period): every frame starts on
+    // the 60 Hz grid, whatever the previous frame cost, so nothing drifts.
+    std::vector<double> work;
+    for (int i = 0; i < 600; ++i) {
+        work.push_back(2.0 + double((i * 7) % 13)); // 2 to 14 ms
+    }
+    const std::vector<double> starts = FrameStarts(MakeFrameLimiter(60), work);
+    const double period = 1000.0 / 60.0;
+    for (std::size_t i = 2; i < starts.size(); ++i) {
+        EXPECT_NEAR(starts[i] - starts[1], double(i - 1) * period, 1e-6) << i;
+    }
+    // 600 frames take 10 s: 60 a second, not fewer because of the sleeping.
+    EXPECT_NEAR(starts.back() - starts.front(), 599 * period, period);
+}
+
+TEST(FrameLimiter, LateFramesKeepTheRateAndStallsStartANewGrid) {
+    const double period = 1000.0 / 60.0;
+    TFrameLimiter limiter = MakeFrameLimiter(60);
+    ASSERT_DOUBLE_EQ(limiter.PeriodMilliseconds, period);
+    double now = 0;
+    EXPECT_DOUBLE_EQ(FrameWaitMilliseconds(limiter, now), period); // first: one period
+    now = period + 20.0;                                           // 20 ms late
+    EXPECT_DOUBLE_EQ(FrameWaitMilliseconds(limiter, now), 0.0);
+    EXPECT_DOUBLE_EQ(limiter.NextDeadline, 3 * period); // grid kept: the next is short
+    now = 3 * period - 5.0;
+    EXPECT_NEAR(FrameWaitMilliseconds(limiter, now), 5.0, 1e-9);
+    now = 4 * period + 500.0; // a stall: no burst of frames afterwards
+    EXPECT_DOUBLE_EQ(FrameWaitMilliseconds(limiter, now), 0.0);
+    EXPECT_DOUBLE_EQ(limiter.NextDeadline, now + period);
+    EXPECT_NEAR(FrameWaitMilliseconds(limiter, now + 4.0), period - 4.0, 1e-9);
+}
+
+TEST(FrameLimiter, NoLimitNeverWaits) {
+    for (int fps : {0, -5}) {
+        TFrameLimiter limiter = MakeFrameLimiter(fps);
+        for (double now : {0.0, 1.0, 1000.0}) {
+            EXPECT_EQ(FrameWaitMilliseconds(limiter, now), 0.0);
+        }
+    }
+}
+
+TEST(FrameLimiter, TheDisplaysSyncIsLeftToPaceWhereItHoldsTheRate) {
+    struct TCase {
+        int MaxFps, SwapInterval, RefreshHz, Limit;
+    };
+    const TCase cases[] = {
+        {60, 0, 60, 60},  // no sync (Xvfb): the program paces
+        {60, 0, 0, 60},   // no sync, refresh unknown
+        {60, 1, 60, 0},   // vsync at 60 holds 60: no waits of our own
+        {60, -1, 60, 0},  // adaptive vsync likewise
+        {60, 1, 50, 0},   // a 50 Hz display stays below the limit
+        {60, 1, 144, 60}, // a 144 Hz display: the limit still holds 60
+        {30, -1, 60, 30}, // a limit below the refresh is the program's
+        {60, 1, 0, 60},   // refresh unknown: the limit stays
+        {0, 0, 60, 0},    // no limit asked
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(ProgramFrameLimit(c.MaxFps, c.SwapInterval, c.RefreshHz), c.Limit)
+            << c.MaxFps << " fps, interval " << c.SwapInterval << ", " << c.RefreshHz << " Hz";
+    }
+}
+
+// ---- the quality controller -------------------------------------------------
+
+// Frame cost per level at load 1 (a ladder like the measured one at 1280 x
+// 1024: full 88 ms, the lowest 24 ms).
+const std::vector<double> LevelCost = {88, 75, 62, 52, 45, 38, 31, 27, 24};
+
+struct TRun {
+    std::vector<double> StepTimes; // when the level changed
+    std::vector<int> Levels;       // the level after each change
+    int FinalLevel = 0;
+};
+
+// Drives the controller through `seconds` of frames whose cost is the level's
+// times load(t), with a deterministic jitter of +-jitter around it and a
+// spike of 200 ms every 97th frame when spikes is set.
+template <typename TLoad>
+TRun Drive(TQualityController& c, double seconds, TLoad load, double jitter, bool spikes,
+           double start = 0) {
+    TRun run;
+    double now = start;
+    unsigned seed = 12345;
+    int frame = 0;
+    while (now < start + seconds * 1000) {
+        seed = seed * 1103515245u + 12345u;
+        const double noise = (double((seed >> 8) % 2001) / 1000.0 - 1.0) * jitter;
+        double ms = LevelCost[std::size_t(c.Level)] * load(now) * (1 + noise);
+        if (spikes && ++frame % 97 == 0) {
+            ms = 200;
+        }
+        now += ms;
+        if (QualityAfterFrame(c, now, ms)) {
+            run.StepTimes.push_back(now);
+            run.Levels.push_back(c.Level);
+        }
+    }
+    run.FinalLevel = c.Level;
+    return run;
+}
+
+void ExpectStepsApart(const TRun& run) {
+    for (std::size_t i = 1; i < run.StepTimes.size(); ++i) {
+        EXPECT_GE(run.StepTimes[i] - run.StepTimes[i - 1], QualityMinimumStepMilliseconds);
+    }
+}
+
+// The levels visited only go one way: never back and forth.
+void ExpectOneWay(const TRun& run, int from) {
+    std::vector<int> path = {from};
+    path.insert(path.end(), run.Levels.begin(), run.Levels.end());
+    const bool down = std::is_sorted(path.begin(), path.end());
+    const bool up = std::is_sorted(path.rbegin(), path.rend());
+    EXPECT_TRUE(down || up) << "went back and forth";
+}
+
+TEST(QualityController, StaysFullWhereTheMachineKeepsUp) {
+    // Every effect off, or a GPU: the full frame costs well under the budget.
+    for (double load : {0.05, 0.2, 0.3}) {
+        TQualityController c = MakeQualityController(30, int(LevelCost.size()) - 1);
+        const TRun run = Drive(
+            c, 60, [&](double) { return load; }, 0.3, true);
+        EXPECT_TRUE(run.StepTimes.empty()) << load;
+        EXPECT_EQ(c.Level, 0);
+    }
+}
+
+TEST(QualityController, SettlesWithinFiveSecondsAfterAStepInLoad) {
+    struct TCase {
+        double LoadBefore, LoadAfter;
+        double Jitter;
+    };
+    const TCase cases[] = {
+        {0.3, 1.0, 0.0},  // effects switched on: full to level 6
+        {0.3, 1.0, 0.15}, // the same with noisy frame times
+        {0.3, 0.6, 0.15}, // a smaller step
+        {0.3, 3.0, 0.1},  // more than the lowest level can absorb: the lowest
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.LoadBefore << " -> " << c.LoadAfter << " +-" << c.Jitter);
+        TQualityController controller = MakeQualityController(30, int(LevelCost.size()) - 1);
+        const TRun before = Drive(
+            controller, 10, [&](double) { return c.LoadBefore; }, c.Jitter, true);
+        ASSERT_EQ(controller.Level, 0);
+        const double stepAt = 10000 + 1;
+        const TRun after = Drive(
+            controller, 40, [&](double) { return c.LoadAfter; }, c.Jitter, true, stepAt);
+        ASSERT_FALSE(after.StepTimes.empty());
+        EXPECT_LE(after.StepTimes.back() - stepAt, 5000.0) << "settled late";
+        ExpectStepsApart(after);
+        ExpectOneWay(after, 0);
+        // Where it settled the frame fits the budget, and the level above does
+        // not (or by less than the frames' noise: a noisy stretch may take one
+        // level more than needed, never one too few).
+        const double budget = 1000.0 / 30;
+        const int level = after.FinalLevel;
+        if (level < int(LevelCost.size()) - 1) {
+            EXPECT_LE(LevelCost[std::size_t(level)] * c.LoadAfter, budget);
+        }
+        EXPECT_GT(LevelCost[std::size_t(level - 1)] * c.LoadAfter, budget * (1 - c.Jitter));
+    }
+}
+
+TEST(QualityController, ClimbsBackOnlyAfterALongStretchWellBelow) {
+    TQualityController c = MakeQualityController(30, int(LevelCost.size()) - 1);
+    Drive(
+        c, 10, [](double) { return 1.0; }, 0.1, true);
+    const int settled = c.Level;
+    ASSERT_EQ(settled, 6);
+    // A short lighter spell (1 s) is not a longer stretch: no step up.
+    TRun brief = Drive(
+        c, 1, [](double) { return 0.4; }, 0.1, false, 10000);
+    EXPECT_TRUE(brief.StepTimes.empty());
+    // A lasting lighter load: up, one way, to a level that still fits, then steady.
+    const TRun climb = Drive(
+        c, 40, [](double) { return 0.5; }, 0.1, true, 11000);
+    ASSERT_FALSE(climb.StepTimes.empty());
+    ExpectStepsApart(climb);
+    ExpectOneWay(climb, settled);
+    EXPECT_LT(c.Level, settled);
+    EXPECT_LE(LevelCost[std::size_t(c.Level)] * 0.5, 1000.0 / 30);
+    for (std::size_t i = 1; i < climb.StepTimes.size(); ++i) {
+        EXPECT_GE(climb.StepTimes[i] - climb.StepTimes[i - 1], QualityUpWindowMilliseconds);
+    }
+    const TRun steady = Drive(
+        c, 30, [](double) { return 0.5; }, 0.1, true, 51000);
+    EXPECT_TRUE(steady.StepTimes.empty()) << "from level " << c.Level << " at "
+                                          << (steady.StepTimes.empty() ? 0 : steady.StepTimes[0]);
+    for (int l : steady.Levels) {
+        ADD_FAILURE() << "to " << l;
+    }
+}
+
+TEST(QualityController, NeverGoesBelowTheLowestLevelAllowed) {
+    // Without framebuffer objects only the first levels may be used.
+    TQualityController c = MakeQualityController(30, 4);
+    const TRun run = Drive(
+        c, 20, [](double) { return 2.0; }, 0.1, false);
+    EXPECT_EQ(c.Level, 4);
+    ExpectOneWay(run, 0);
+}
+
+} // namespace

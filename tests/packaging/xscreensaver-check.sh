@@ -73,14 +73,19 @@ done
 as_user xscreensaver-command -activate >/dev/null 2>&1 || fail "xscreensaver-command -activate failed"
 
 # The cradle on the screen: hardly any black left, many colours, no one colour dominating.
+# (a capture of the whole screen takes CPU from the program: first its effects line, then 2 a second)
+for _ in $(seq 200); do
+  grep -q '^pendix: effects:' "$E2E_TMP/daemon.log" && break
+  sleep 0.2
+done
 line=""
-for _ in $(seq 160); do
+for _ in $(seq 60); do
   line=$("$client" --root "$E2E_TMP/screen.png" || true)
   echo "$line" | awk -F'[= ]' '{ exit !($2 > 0.99 && $4 > 200 && $10 < 0.05) }' && break
-  sleep 0.25
+  sleep 0.5
 done
 echo "$line" | awk -F'[= ]' '{ exit !($2 > 0.99 && $4 > 200 && $10 < 0.05) }' ||
-  fail "no cradle on the screen within 40 s (last: $line); daemon log: $(tail -n 20 "$E2E_TMP/daemon.log")"
+  fail "no cradle on the screen within 30 s of its start (last: $line); daemon log: $(tail -n 20 "$E2E_TMP/daemon.log")"
 pgrep -u "$user" -x pendix >/dev/null || fail "the screen is drawn, but not by pendix"
 effects=$(grep -m1 '^pendix: effects:' "$E2E_TMP/daemon.log" || true)
 [[ "$effects" == "pendix: effects: shadows on,"* ]] ||

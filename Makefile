@@ -4,7 +4,8 @@
 # `make run` builds only the program and its data, `make test` everything, so
 # neither rebuilds what the other built. `make install` (PREFIX, default
 # /usr/local; DESTDIR honoured) and `make package` (a .deb in the build folder)
-# install or package the program.
+# install or package the program; `make uninstall` removes what the last
+# `make install` installed.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -20,14 +21,17 @@ INSTALL_TARGETS = $(RUN_TARGETS) pendix_icons
 # never run at once); the builds themselves run in parallel inside ninja.
 .NOTPARALLEL:
 
-.PHONY: deps deps-run configure build build-run build-install run test test-sanitize fuzz \
-	install package clean format
+.PHONY: deps deps-run deps-package configure build build-run build-install run test \
+	test-sanitize fuzz install uninstall package clean format
 
 deps:
 	bash scripts/install-deps test
 
 deps-run:
 	bash scripts/install-deps run
+
+deps-package:
+	bash scripts/install-deps package
 
 # The suite is built when GoogleTest is installed (PENDIX_TESTS=AUTO); a folder
 # first configured on a machine without it gains the suite on the next configure.
@@ -79,9 +83,15 @@ build-install: configure
 install: build-install
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+# What the last `make install` from this build folder installed, by CMake's
+# install manifest; give the same DESTDIR as to the install. Builds nothing.
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake -DMANIFEST="$(abspath $(BUILD))/install_manifest.txt" -P packaging/Uninstall.cmake
+
 # The Debian package of what `make install` installs, below /usr. CPack needs
-# dpkg-dev and file, which are in the test set.
-package: deps build-install
+# dpkg-dev and file (the package set); its install writes a manifest of its
+# own, so `make uninstall` still sees the real install's.
+package: deps-package build-install
 	cd $(BUILD) && cpack -G DEB
 
 clean:

@@ -236,6 +236,39 @@ std::string CreateShaderPrograms(bool wanted) {
     return off;
 }
 
+// A host's visual may lack the depth or the stencil buffer (a screensaver
+// daemon without its GL visual helper hands out windows without stencil).
+// The view is then drawn into the off-screen target, which has both, and
+// copied in, so that shadows run in every host window. Without framebuffer
+// objects the window's own buffers are all there is: without depth surfaces
+// may show through, without stencil the shadows stay off (the effects line
+// says why). Leaves the window's frame buffer bound and no 2D texture bound.
+void DrawHostViewOffScreenWhereNeeded(int width, int height) {
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    const bool noDepth = depthBits == 0;
+    const bool noStencil = DriverCapabilities.StencilBits < 8;
+    if (!noDepth && !noStencil) {
+        return;
+    }
+    FrameQuality.WindowLacksBuffers =
+        DriverCapabilities.FramebufferObjects &&
+        SizeViewTarget(FrameQuality.ViewTarget, std::max(width, 1), std::max(height, 1));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const std::string lacks = noDepth && noStencil ? "no depth or stencil buffer"
+                              : noDepth            ? "no depth buffer"
+                                                   : "no stencil buffer";
+    if (FrameQuality.WindowLacksBuffers) {
+        // Every stencil pass of the view is drawn into the target.
+        DriverCapabilities.StencilBits = 8;
+        std::cerr << "pendix: the window to draw into has " << lacks
+                  << ": the view is drawn off-screen and copied to it" << std::endl;
+    } else if (noDepth) {
+        std::cerr << "pendix: the window to draw into has " << lacks
+                  << ": surfaces behind others may show through" << std::endl;
+    }
+}
+
 } // namespace
 
 TForm1::TForm1(int clientWidth, int clientHeight, unsigned long hostWindowId) {
@@ -326,17 +359,8 @@ void TForm1::FormCreate() {
                                  "GL_ARB_multitexture), which every frame needs");
     }
     StartFrameQuality(Window, DriverCapabilities.FramebufferObjects);
-    GLint depthBits = 0;
-    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-    if (depthBits == 0 && IsHostWindow(Window)) { // a host's visual; ours always has depth
-        // The view goes through the off-screen target, which has its own.
-        FrameQuality.WindowLacksDepth = DriverCapabilities.FramebufferObjects;
-        std::cerr << (FrameQuality.WindowLacksDepth
-                          ? "pendix: the window to draw into has no depth buffer: the view is "
-                            "drawn off-screen and copied to it"
-                          : "pendix: the window to draw into has no depth buffer: surfaces "
-                            "behind others may show through")
-                  << std::endl;
+    if (IsHostWindow(Window)) { // a host's visual; ours always has depth
+        DrawHostViewOffScreenWhereNeeded(width, height);
     }
     // 6. Start-up GL state.
     SetStartupGLState();

@@ -139,7 +139,7 @@ TRunFigures RunConfiguration(const TFrameBenchOptions& options) {
     SetBenchSwitches(dialog, options);
     SetFrameOptions(options);
     ConfigForm = &dialog;
-    TForm1 form(options.Width, options.Height);
+    TForm1 form(options.Width, options.Height, options.WindowId);
     form.Show();
     form.RunOnce();
     glFinish();

@@ -30,6 +30,7 @@ struct TFrameBenchOptions {
     // Frames run before measuring, so an adapting level has settled (seconds;
     // -1: 8 with auto quality, none otherwise).
     double SettleSeconds = -1;
+    unsigned long WindowId = 0; // a host X window to draw into (0: a window of its own)
 };
 
 class TConfigForm;

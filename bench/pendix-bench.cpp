@@ -4,6 +4,7 @@
 // one-line error on bad options or a failure.
 #include "app/Pendix.h"
 #include "bench/FrameBench.h"
+#include "platform/HostWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
 #include "platform/Window.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -27,7 +29,7 @@ const char* const Usage =
     "                    [--[no-]reflections] [--[no-]glsl] [--[no-]sound] [--compare]\n"
     "                    [--screenshot FILE.png] [--panel] [--demo]\n"
     "                    [--quality auto|full] [--target-fps N] [--max-fps N] [--level N]\n"
-    "                    [--settle S]\n"
+    "                    [--settle S] [--window-id ID]\n"
     "       pendix-bench --physics [--lift N [--time-scale 1/K]]\n"
     "Defaults: 300 frames, windowed 800 x 600, shadows, reflections and GLSL on, sound off\n"
     "(with --sound the clicks go to the audio output, or to SDL_AUDIODRIVER's).\n"
@@ -45,7 +47,9 @@ const char* const Usage =
     "--quality, --target-fps and --max-fps as the program takes them (defaults auto,\n"
     "30 and 60; --max-fps 0 draws back to back, as frame costs are compared);\n"
     "--level N fixes level N of the quality ladder (0 is full). With auto quality the\n"
-    "frames are measured after S seconds (--settle, default 8) have let the level settle.\n";
+    "frames are measured after S seconds (--settle, default 8) have let the level settle.\n"
+    "--window-id ID draws into that X window instead of a window of its own, as the\n"
+    "screensaver does (its size is the host's; --width and --height do not apply).\n";
 
 // Nothing may block on a click in a benchmark: errors go to stderr only.
 void MessageToStderr(const std::string& caption, const std::string& text) {
@@ -106,6 +110,13 @@ TFrameBenchOptions ParseOptions(int argc, char** argv) {
         } else if (arg == "--settle" && hasValue) {
             const std::string value = argv[++i];
             options.SettleSeconds = value == "0" ? 0 : ParseWholeNumber(arg, value, 1000);
+        } else if (arg == "--window-id" && hasValue) {
+            const std::optional<unsigned long> id = ParseWindowId(argv[++i]);
+            if (!id) {
+                throw std::invalid_argument(std::string("--window-id needs an X window id, not '") +
+                                            argv[i] + "'");
+            }
+            options.WindowId = *id;
         } else if (arg == "--compare") {
             options.Compare = true;
         } else if (arg == "--panel") {

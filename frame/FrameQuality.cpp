@@ -80,7 +80,7 @@ const TQualityLevel& CurrentQualityLevel() {
 bool ChooseViewSize(int width, int height, int& viewWidth, int& viewHeight) {
     const TQualityLevel& level = CurrentQualityLevel();
     ScaledViewSize(level, width, height, viewWidth, viewHeight);
-    const bool wantTarget = level.RenderScale < 1.0f || FrameQuality.WindowLacksDepth;
+    const bool wantTarget = level.RenderScale < 1.0f || FrameQuality.WindowLacksBuffers;
     const bool scaled = wantTarget && !FrameQuality.ViewTargetRefused &&
                         SizeViewTarget(FrameQuality.ViewTarget, viewWidth, viewHeight);
     if (wantTarget && !scaled && !FrameQuality.ViewTargetRefused) {

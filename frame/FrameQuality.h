@@ -31,9 +31,10 @@ struct TFrameQuality {
     TQualityController Controller;
     TViewTarget ViewTarget;
     bool ViewTargetRefused = false; // the driver could not complete it: no scaled levels
-    // The window has no depth buffer (a screensaver host's visual): the view is
-    // drawn into the target, with its own depth and stencil, at every level.
-    bool WindowLacksDepth = false;
+    // The window has no depth or no stencil buffer (a screensaver host's
+    // visual): the view is drawn into the target, with its own depth and
+    // stencil, at every level.
+    bool WindowLacksBuffers = false;
     int CubeFaceStart = 0; // the first face of the turn's ball drawn next
     int SwapInterval = 0;  // in effect: -1 adaptive vsync, 1 vsync, 0 none
     int RefreshHz = 0;     // the display's refresh rate (0: unknown)
@@ -59,7 +60,7 @@ double FrameQualityAfterFrame(double now, double workMilliseconds, double swapMi
 const TQualityLevel& CurrentQualityLevel();
 // The size the view is drawn at for a window of width x height: scaled by
 // the level (or at the window's size into the target, for a window without
-// depth buffer). True when the view goes into the off-screen target, which is
+// depth or stencil buffer). True when the view goes into the off-screen target, which is
 // then sized; a target the driver refuses ends the scaled levels for good.
 bool ChooseViewSize(int width, int height, int& viewWidth, int& viewHeight);
 // "quality auto (target 30 fps), frame limit 60, swap interval 0 (no swap control)"

@@ -1,11 +1,18 @@
 # The Debian package built by `make package` (cpack -G DEB): what `make install`
 # installs, below /usr, stripped. The libraries it links come from
 # dpkg-shlibdeps, not from a list kept here.
+# CPack installs the one component (all that is installed) by name, so its
+# install writes install_manifest_Unspecified.txt and leaves the
+# install_manifest.txt of a real `make install`, which `make uninstall` reads.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL Unspecified)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pendix)
 set(CPACK_PACKAGE_VENDOR "The Pendix team")
-set(CPACK_PACKAGE_CONTACT "The Pendix team <pendix@pendix.example.org>")
-set(CPACK_PACKAGE_HOMEPAGE_URL https://pendix.example.org)
+# The maintainer field is required; the project has no mail address or web
+# site, so the package names none (and has no Homepage field).
+set(CPACK_PACKAGE_CONTACT "The Pendix team")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive 3D swinging-ball cradle toy")
 set(CPACK_PACKAGE_DESCRIPTION
     "Five steel balls hang on ropes from a frame. Grab one with the mouse, pull it

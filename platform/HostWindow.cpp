@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 
 #include <poll.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@ struct THost {
     Display* XDisplay = nullptr;
     ::Window Id = 0;
     int Width = 0, Height = 0;
+    bool Mapped = false; // viewable: mapped, and every ancestor too
     bool Gone = false;
 };
 
@@ -44,6 +46,16 @@ Display* DisplayOf(SDL_Window* window) {
         return nullptr;
     }
     return info.info.x11.display;
+}
+
+// pidfds by system call: glibc 2.36's <sys/pidfd.h> cannot be used from C++
+// (its declarations lack C linkage).
+int OpenPidHandle(pid_t pid) {
+    return int(syscall(SYS_pidfd_open, pid, 0));
+}
+
+int SignalPidHandle(int handle, int signal) {
+    return int(syscall(SYS_pidfd_send_signal, handle, signal, nullptr, 0));
 }
 
 volatile std::sig_atomic_t StopSignal = 0;
@@ -118,7 +130,7 @@ TWindowHandle AdoptHostWindow(unsigned long windowId) {
         throw EPlatformError(std::string("Cannot draw into the window ") + id + ": " +
                              SDL_GetError());
     }
-    Host = THost{window, DisplayOf(window), ::Window(windowId), 0, 0, false};
+    Host = THost{window, DisplayOf(window), ::Window(windowId), 0, 0, false, false};
     if (!Host.XDisplay || !RefreshHostWindow(window)) {
         SDL_DestroyWindow(window);
         Host = THost{};
@@ -147,7 +159,12 @@ bool RefreshHostWindow(TWindowHandle window) {
     }
     Host.Width = attributes.width;
     Host.Height = attributes.height;
+    Host.Mapped = attributes.map_state == IsViewable;
     return true;
+}
+
+bool HostWindowMapped(TWindowHandle window) {
+    return IsHostWindow(window) && Host.Mapped;
 }
 
 void GetHostWindowSize(TWindowHandle window, int& width, int& height) {
@@ -187,6 +204,25 @@ void WatchHostWindow(unsigned long windowId) {
     if (watcher != 0) {
         return; // the program (or no watcher, when fork failed: the loop still sees the end)
     }
+    // The program by a handle that cannot come to name another process; taken
+    // while the program is surely alive (it is still the parent). Kernels
+    // without pidfds leave -1: the parent check before the signal remains.
+    const int programHandle = OpenPidHandle(program);
+    if (getppid() != program) {
+        _exit(0);
+    }
+    const auto endProgram = [&] {
+        // Once the program has ended this process has another parent, and the
+        // pid may already belong to someone else: signal only our own parent.
+        if (getppid() != program) {
+            return;
+        }
+        if (programHandle >= 0) {
+            SignalPidHandle(programHandle, SIGTERM); // fails once it has ended
+        } else {
+            kill(program, SIGTERM);
+        }
+    };
     // The watcher: its own connection, told when the host is destroyed.
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
@@ -206,12 +242,12 @@ void WatchHostWindow(unsigned long windowId) {
             XEvent event;
             XNextEvent(display, &event);
             if (event.type == DestroyNotify && event.xdestroywindow.window == ::Window(windowId)) {
-                kill(program, SIGTERM);
+                endProgram();
                 _exit(0);
             }
         }
         if (!XGetWindowAttributes(display, ::Window(windowId), &attributes)) {
-            kill(program, SIGTERM); // gone, its notice missed
+            endProgram(); // gone, its notice missed
             _exit(0);
         }
         poll(&connection, 1, 250);

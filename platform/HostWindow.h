@@ -29,9 +29,12 @@ bool IsHostWindow(TWindowHandle window);
 // Whether any host window is in use: the cursor is then left alone.
 bool HostWindowMode();
 
-// Reads the host's size from the X server; false once the host is gone.
-// GetClientSize then answers with this size.
+// Reads the host's size and map state from the X server; false once the host
+// is gone. GetClientSize then answers with this size, IsWindowShown with this
+// state (SDL fixes its own at adoption and never hears of a map or unmap).
 bool RefreshHostWindow(TWindowHandle window);
+// Whether the host was viewable (mapped, its ancestors too) at the last read.
+bool HostWindowMapped(TWindowHandle window);
 // The size read last (0 x 0 before the first read).
 void GetHostWindowSize(TWindowHandle window, int& width, int& height);
 // DestroyPlatformWindow's part: the host itself stays as it is.

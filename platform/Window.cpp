@@ -287,6 +287,9 @@ bool IsWindowMinimized(TWindowHandle window) {
 }
 
 bool IsWindowShown(TWindowHandle window) {
+    if (IsHostWindow(window)) {
+        return HostWindowMapped(window); // as read with its size (GetClientSize)
+    }
     return (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
 }
 

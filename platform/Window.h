@@ -68,7 +68,8 @@ void SetClientSize(TWindowHandle window, int width, int height);
 // Minimised (iconified): nothing of it is on screen.
 bool IsWindowMinimized(TWindowHandle window);
 // Mapped on the screen; window managers that iconify by unmapping (twm among
-// them) leave a minimised window hidden rather than minimised.
+// them) leave a minimised window hidden rather than minimised. For a host
+// window: its map state as GetClientSize last read it from the X server.
 bool IsWindowShown(TWindowHandle window);
 // Outer position of the window on the desktop (its frame's top-left corner).
 void GetWindowOuterPosition(TWindowHandle window, int& left, int& top);

@@ -1,22 +1,23 @@
 // Test tool: a small X client that stands in for a screensaver daemon. It
 // makes a window with a GLX visual that has depth and stencil bits (or, when
-// asked, no stencil, or neither), fills it
-// with magenta, prints its id and then obeys commands read from stdin, one a
-// line, answering each with one line on stdout:
+// asked, no stencil, or neither), fills it with magenta, maps it (unless
+// asked to leave it unmapped), prints its id and then obeys commands read
+// from stdin, one a line, answering each with one line on stdout:
 //   size                 the window's size: "W H"
 //   resize W H           resizes it (as the daemon would): "ok"
 //   capture FILE.png     what the window shows: "filled=F colours=N size=WxH
 //                        quadrant=Q common=C", F the share of pixels that are
 //                        not the magenta fill, Q the fewest colours in a
 //                        quarter of it, C the share of its most common colour
+//   map, unmap           maps or unmaps it: "ok"
 //   destroy              destroys it: "ok"
 // It ends at the end of stdin. `glx-host-window --root FILE.png` instead reads
 // the root window and prints the same line, with black as the fill;
 // `glx-host-window --saver` prints the X server's screen saver state as
 // "saver=on", "saver=off" or "saver=disabled", and `--saver-timeout S` sets
 // the server to start its screen saver after S seconds without input.
-// Usage: glx-host-window W H [no-stencil|no-depth] | --root FILE.png | --saver
-//        | --saver-timeout S
+// Usage: glx-host-window W H [no-stencil|no-depth|''] [unmapped] | --root FILE.png
+//        | --saver | --saver-timeout S
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -137,7 +138,7 @@ XVisualInfo* FindVisual(Display* display, int depthBits, int stencilBits) {
 }
 
 Window MakeGlxWindow(Display* display, unsigned width, unsigned height, int depthBits,
-                     int stencilBits) {
+                     int stencilBits, bool mapped) {
     XVisualInfo* visual = FindVisual(display, depthBits, stencilBits);
     if (!visual) {
         std::fprintf(stderr, "glx-host-window: no GLX visual with depth %d and stencil %d\n",
@@ -154,7 +155,9 @@ Window MakeGlxWindow(Display* display, unsigned width, unsigned height, int dept
                       visual->visual, CWColormap | CWBackPixel | CWBorderPixel, &set);
     XFree(visual);
     XStoreName(display, window, "glx-host-window");
-    XMapWindow(display, window);
+    if (mapped) {
+        XMapWindow(display, window);
+    }
     XSync(display, False);
     return window;
 }
@@ -181,6 +184,14 @@ int Serve(Display* display, Window window) {
             std::string file;
             words >> file;
             Capture(display, window, Magenta, file);
+        } else if (command == "map" || command == "unmap") {
+            if (command == "map") {
+                XMapWindow(display, window);
+            } else {
+                XUnmapWindow(display, window);
+            }
+            XSync(display, False);
+            std::printf("ok\n");
         } else if (command == "destroy") {
             XDestroyWindow(display, window);
             XSync(display, False);
@@ -213,17 +224,21 @@ int main(int argc, char** argv) {
         XCloseDisplay(display);
         return 0;
     }
-    // The visual: depth 24 and stencil 8, or what the third word asks for.
-    const std::string kind = argc == 4 ? argv[3] : "";
-    if (argc < 3 || argc > 4 || (argc == 4 && kind != "no-stencil" && kind != "no-depth")) {
-        std::fprintf(stderr, "usage: glx-host-window W H [no-stencil|no-depth] | --root FILE.png "
-                             "| --saver | --saver-timeout S\n");
+    // The visual: depth 24 and stencil 8, or what the third word asks for
+    // (empty: the default); a fourth word "unmapped" leaves the window unmapped.
+    const std::string kind = argc >= 4 ? argv[3] : "";
+    const bool unmapped = argc == 5 && std::string(argv[4]) == "unmapped";
+    if (argc < 3 || argc > 5 || (kind != "" && kind != "no-stencil" && kind != "no-depth") ||
+        (argc == 5 && !unmapped)) {
+        std::fprintf(stderr, "usage: glx-host-window W H [no-stencil|no-depth|''] [unmapped] "
+                             "| --root FILE.png | --saver | --saver-timeout S\n");
         return 2;
     }
     const int depthBits = kind == "no-depth" ? 0 : 24;
     const int stencilBits = kind.empty() ? 8 : 0;
-    const Window window = MakeGlxWindow(display, unsigned(std::stoul(argv[1])),
-                                        unsigned(std::stoul(argv[2])), depthBits, stencilBits);
+    const Window window =
+        MakeGlxWindow(display, unsigned(std::stoul(argv[1])), unsigned(std::stoul(argv[2])),
+                      depthBits, stencilBits, !unmapped);
     const int status = window ? Serve(display, window) : 1;
     XCloseDisplay(display);
     return status;

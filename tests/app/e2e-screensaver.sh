@@ -7,8 +7,10 @@
 # status 0 (the time each took
 # is printed; allowed here: 5 s, for a loaded machine). Pendix makes no window
 # of its own. A window id that names no window ends it with status 1 and one
-# line on stderr, no dialog. A host visual without stencil bits gets the view
-# without shadows and a word of it on stderr.
+# line on stderr, no dialog. A host visual without stencil or depth bits gets
+# the view drawn off-screen, with shadows, and a word of it on stderr. A host
+# unmapped when adopted is drawn once it is mapped, and again after an unmap
+# and a map.
 # Usage: e2e-screensaver.sh PENDIX GLX_HOST_WINDOW ARTIFACTS
 source "$(dirname "$0")/e2e-common.sh"
 pendix=$1
@@ -124,22 +126,39 @@ int_ms=$STOP_MS
 [ "$EXIT_STATUS" = 0 ] || fail "status $EXIT_STATUS after SIGINT"
 stop_host
 
-# 5. A host visual without stencil bits is drawn without shadows; one
-# without depth bits is drawn off-screen, with its own depth buffer, and
-# copied. Each says so on stderr.
-# host_visual_case KIND EXPECTED-STDERR-LINE-START
+# 5. A host visual without stencil bits, or without depth and stencil bits,
+# is drawn off-screen, with the target's own buffers, and copied: shadows on.
+# Each says so on stderr. (host_shadows_gl_tests compares the pictures.)
+# host_visual_case KIND WHAT-IT-LACKS
 host_visual_case() {
   start_host 400 300 "$1"
   start_app "$pendix" --window-id "$HOST_ID"
   poll_capture "f > 0.99 && m < 0.05" 60 host_say capture "$artifacts/host-$1.png" >/dev/null
   stop_and_time TERM 5
   [ "$EXIT_STATUS" = 0 ] || fail "$1: status $EXIT_STATUS after SIGTERM"
-  grep -q "^$2" "$E2E_TMP/app.err" || fail "$1: stderr does not say so: $(cat "$E2E_TMP/app.err")"
+  grep -q "^pendix: the window to draw into has $2: the view is drawn off-screen" "$E2E_TMP/app.err" ||
+    fail "$1: stderr does not say so: $(cat "$E2E_TMP/app.err")"
+  grep -q "^pendix: effects: shadows on," "$E2E_TMP/app.err" ||
+    fail "$1: shadows are not on: $(cat "$E2E_TMP/app.err")"
   stop_host
 }
-host_visual_case no-stencil 'pendix: effects: shadows off (0 stencil bits, not 8)'
-host_visual_case no-depth \
-  'pendix: the window to draw into has no depth buffer: the view is drawn off-screen'
+host_visual_case no-stencil 'no stencil buffer'
+host_visual_case no-depth 'no depth or stencil buffer'
+
+# 5b. A host unmapped when pendix adopts it: drawn once mapped; unmapped and
+# mapped again (the server then fills it with its background), drawn again.
+start_host 320 240 '' unmapped
+start_app "$pendix" --window-id "$HOST_ID"
+sleep 2 # adopted and running, with nothing to draw into
+kill -0 "$APP_PID" 2>/dev/null || fail "pendix ended on an unmapped host"
+host_say map >/dev/null
+poll_capture "f > 0.99 && c > 200 && m < 0.05" 30 host_say capture "$artifacts/host-mapped.png" >/dev/null
+host_say unmap >/dev/null
+host_say map >/dev/null
+poll_capture "f > 0.99 && c > 200 && m < 0.05" 30 host_say capture "$artifacts/host-mapped-again.png" >/dev/null
+stop_and_time TERM 5
+[ "$EXIT_STATUS" = 0 ] || fail "unmapped host: status $EXIT_STATUS after SIGTERM"
+stop_host
 
 # 6. An id that names no window: status 1, one line (no X error line before it), no dialog.
 status=0

@@ -21,6 +21,12 @@ missing=$(comm -23 <(sort <<<"$run") <(sort <<<"$test"))
 [ -z "$missing" ] || fail "run packages missing from the test set: $missing"
 [ "$(wc -l <<<"$test")" -gt "$(wc -l <<<"$run")" ] || fail "the test set adds nothing to run"
 [ -z "$(sort <<<"$test" | uniq -d)" ] || fail "packages named twice: $(sort <<<"$test" | uniq -d)"
+# The package set lies between them: all of run, part of test, and CPack's tools.
+package=$(bash "$deps" --print package)
+[ -z "$(comm -23 <(sort <<<"$run") <(sort <<<"$package"))" ] || fail "the package set lacks run packages"
+[ -z "$(comm -23 <(sort <<<"$package") <(sort <<<"$test"))" ] || fail "package packages missing from the test set"
+grep -qx dpkg-dev <<<"$package" && grep -qx file <<<"$package" || fail "the package set lacks dpkg-dev or file"
+[ "$(wc -l <<<"$package")" -lt "$(wc -l <<<"$test")" ] || fail "the package set is the whole test set"
 
 # The fakes. dpkg-query answers as the real one (dpkg 1.21, Debian 12) did on
 # this machine for `dpkg-query -W -f=FORMAT make nano pendix-never-had-this`,

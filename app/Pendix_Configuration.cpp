@@ -13,12 +13,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <span>
 #include <stdexcept>
 
 const char* const ProgramName = "Pendix";
 const char* const CreditLine = "by the Pendix team";
-const char* const WebAddress = "https://pendix.example.org";
+// The link opens the README that came with the program (see Label2Click).
+const char* const WebAddress = "README";
 
 const char* const BannerResourceName = "BANNER";
 const char* const BannerResourceType = "JPEG";
@@ -122,8 +125,16 @@ void TConfigForm::LoadPicture() {
     Image1.Bounds.Height = Image1.PictureHeight;
 }
 
+// Opens the program's own README (the working folder holds data/), which is
+// on every machine the program is on; the result is not examined.
 void TConfigForm::Label2Click() {
-    OpenURL(Label2.Caption);
+    std::error_code error;
+    const std::filesystem::path readme = FindReadme(std::filesystem::current_path(error));
+    if (readme.empty()) {
+        std::fprintf(stderr, "pendix: no README beside the program's data to open\n");
+        return;
+    }
+    OpenURL(FileAddress(std::filesystem::absolute(readme, error)));
 }
 
 int TConfigForm::ShowModal() {

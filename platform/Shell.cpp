@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <stdexcept>
 #include <system_error>
 
@@ -28,6 +29,32 @@ std::filesystem::path ChooseWorkingFolder(const std::filesystem::path& executabl
             return folder;
     }
     return currentFolder;
+}
+
+std::filesystem::path FindReadme(const std::filesystem::path& dataFolderParent) {
+    for (const std::filesystem::path& file :
+         {dataFolderParent / "README.md",
+          dataFolderParent / ".." / "doc" / "pendix" / "README.md"}) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(file, error))
+            return file.lexically_normal();
+    }
+    return {};
+}
+
+std::string FileAddress(const std::filesystem::path& file) {
+    static const char* const Hex = "0123456789ABCDEF";
+    std::string address = "file://";
+    for (const unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            address += char(c);
+        } else {
+            address += '%';
+            address += Hex[c >> 4];
+            address += Hex[c & 15];
+        }
+    }
+    return address;
 }
 
 std::filesystem::path SetWorkingFolderToData() {

@@ -26,6 +26,13 @@ std::vector<std::filesystem::path>
 DataFolderCandidates(const std::filesystem::path& executableFolder,
                      const std::filesystem::path& currentFolder);
 
+// The program's README on this machine, seen from the folder holding data/:
+// README.md there (the build tree), else doc/pendix/README.md beside it (an
+// installation: PREFIX/share/doc/pendix). Empty when neither exists.
+std::filesystem::path FindReadme(const std::filesystem::path& dataFolderParent);
+// A file:// address for an absolute path, every byte outside the unreserved
+// set and '/' percent-encoded.
+std::string FileAddress(const std::filesystem::path& file);
 // Makes the folder chosen above the working folder and returns it. Raises an
 // error naming every folder searched, and saying that the installation looks
 // damaged, when none of them holds data/.

@@ -72,3 +72,25 @@ TEST(WorkingFolder, TheFolderHoldingDataThenTheInstalledOneElseTheCurrentOne) {
 }
 
 } // namespace
+
+// The dialog's link: the README beside data/ in the build tree, else the
+// installed one in PREFIX/share/doc/pendix; nothing when neither is there.
+TEST(WorkingFolder, TheReadmeOfTheBuildTreeOrOfTheInstallation) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("pendix-rm-" + std::to_string(::getpid()));
+    fs::create_directories(root / "build" / "bin" / "data");
+    std::ofstream(root / "build" / "bin" / "README.md") << "# Pendix\n";
+    fs::create_directories(root / "usr" / "share" / "pendix" / "data");
+    fs::create_directories(root / "usr" / "share" / "doc" / "pendix");
+    std::ofstream(root / "usr" / "share" / "doc" / "pendix" / "README.md") << "# Pendix\n";
+    fs::create_directories(root / "bare" / "share" / "pendix" / "data");
+    fs::create_directories(root / "bare" / "share" / "pendix" / "README.md"); // a folder
+    EXPECT_EQ(FindReadme(root / "build" / "bin"), root / "build" / "bin" / "README.md");
+    EXPECT_EQ(FindReadme(root / "usr" / "share" / "pendix"),
+              root / "usr" / "share" / "doc" / "pendix" / "README.md");
+    EXPECT_EQ(FindReadme(root / "bare" / "share" / "pendix"), fs::path());
+    EXPECT_EQ(FileAddress("/usr/share/doc/pendix/README.md"),
+              "file:///usr/share/doc/pendix/README.md");
+    EXPECT_EQ(FileAddress("/home/a b/100%/\xc3\xa9#x"), "file:///home/a%20b/100%25/%C3%A9%23x");
+    fs::remove_all(root);
+}

@@ -92,7 +92,9 @@ bool WriteTextures(const std::filesystem::path& dir, const std::string& fontFile
     Image logo;
     if (!MakeLogoStrip(fontFile, 256, 64, logo, error))
         return false;
-    return WriteImage(dir / "envmap2.jpg", EncodeJpeg(MakeSky(512, 256), 92), error) &&
+    // The sky is seen magnified: 4096 texels around keep a texel under 1.5
+    // pixels of a 1920-wide, 90-degree view.
+    return WriteImage(dir / "envmap2.jpg", EncodeJpeg(MakeSky(4096, 2048), 92), error) &&
            WriteImage(dir / "metal.jpg", EncodeJpeg(MakeBrushedMetal(256, 256), 92), error) &&
            WriteImage(dir / "water.jpg", EncodeJpeg(MakeWater(256, 256), 92), error) &&
            WriteImage(dir / "newtonstrip.tga", EncodeTga32(logo), error);

@@ -4,7 +4,9 @@
 #include "tools/DataGenerator.h"
 #include "tools/DataGeneratorPaint.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace datagen {
 namespace {
@@ -66,38 +68,79 @@ Color GroundBelow(const Dir& d, float lat) {
                0.8f * std::exp(lat * 18.0f) * (lat < 0 ? 1.0f : 0.0f));
 }
 
-Color SkySample(float lon, float lat) {
+// The two hill lines at one longitude: the far range and the near hills.
+struct HillLines {
+    float Far, Near;
+};
+
+HillLines HillsAt(float lon) {
+    return {HillHeight(lon, 0.02f, 0.10f, 31U), HillHeight(lon + 1.3f, -0.01f, 0.07f, 37U)};
+}
+
+const Dir kSun = FromAngles(0.9f, 0.45f);
+
+Color SkySample(float lon, float lat, const HillLines& hills) {
     const Dir d = FromAngles(lon, lat);
-    const Dir sun = FromAngles(0.9f, 0.45f);
-    const float far = HillHeight(lon, 0.02f, 0.10f, 31U);
-    const float nearHill = HillHeight(lon + 1.3f, -0.01f, 0.07f, 37U);
-    if (lat < nearHill) {
+    if (lat < hills.Near) {
         const Color hill = Mix(Color{0.20f, 0.30f, 0.22f}, Color{0.12f, 0.18f, 0.14f},
-                               Clamp01((nearHill - lat) * 10.0f));
+                               Clamp01((hills.Near - lat) * 10.0f));
         return lat < 0.0f ? Mix(hill, GroundBelow(d, lat), Smoothstep(0.0f, 0.08f, -lat)) : hill;
     }
-    if (lat < far)
+    if (lat < hills.Far)
         return Mix(Color{0.36f, 0.45f, 0.54f}, Color{0.55f, 0.63f, 0.72f},
-                   Clamp01((far - lat) * 18.0f));
+                   Clamp01((hills.Far - lat) * 18.0f));
     if (lat < 0.0f)
         return GroundBelow(d, lat);
-    return SkyAbove(d, sun);
+    return SkyAbove(d, kSun);
+}
+
+// The hill lines at evenly spaced longitudes, `count` of them once around,
+// each at the middle of its share.
+std::vector<HillLines> HillColumns(int count) {
+    std::vector<HillLines> lines(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        lines[size_t(i)] = HillsAt((float(i) + 0.5f) / float(count) * 2.0f * kPi);
+    return lines;
+}
+
+// Whether a texel has an outline or the sun's rim within `reach` (radians)
+// of its centre: only such texels need more than one sample.
+bool NearAnEdge(float lon, float lat, const HillLines* lines, int count, float reach) {
+    for (int i = 0; i < count; ++i)
+        if (std::fabs(lat - lines[i].Near) < reach || std::fabs(lat - lines[i].Far) < reach)
+            return true;
+    const Dir d = FromAngles(lon, lat);
+    const float angle =
+        std::acos(std::clamp(d.x * kSun.x + d.y * kSun.y + d.z * kSun.z, -1.0f, 1.0f));
+    return std::fabs(angle - 0.031f) < 0.006f + reach; // the disc's rim, 1.5 to 2.1 degrees out
 }
 
 } // namespace
 
 Image MakeSky(int width, int height) {
-    // Equirectangular: x runs once around, row 0 is straight up.
+    // Equirectangular: x runs once around, row 0 is straight up. Texels on
+    // the hills' outlines and the sun's rim are averaged from ss x ss samples
+    // for clean edges; elsewhere the picture is smooth and one sample does.
     Image img(width, height);
-    const int ss = 2; // supersampling per axis for clean hill and sun edges
+    const int ss = 2;
+    const std::vector<HillLines> centres = HillColumns(width);
+    const std::vector<HillLines> subColumns = HillColumns(width * ss);
+    const float texel = kPi / float(height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
+            const float lon = (float(x) + 0.5f) / float(width) * 2.0f * kPi;
+            const float lat = (0.5f - (float(y) + 0.5f) / float(height)) * kPi;
+            const HillLines* sub = &subColumns[size_t(x) * ss];
+            if (!NearAnEdge(lon, lat, sub, ss, 1.5f * texel)) {
+                SetPixel(img, x, y, SkySample(lon, lat, centres[size_t(x)]));
+                continue;
+            }
             Color sum{0, 0, 0};
             for (int j = 0; j < ss; ++j)
                 for (int i = 0; i < ss; ++i) {
                     const float fx = (float(x) + (float(i) + 0.5f) / float(ss)) / float(width);
                     const float fy = (float(y) + (float(j) + 0.5f) / float(ss)) / float(height);
-                    sum = Add(sum, SkySample(fx * 2.0f * kPi, (0.5f - fy) * kPi));
+                    sum = Add(sum, SkySample(fx * 2.0f * kPi, (0.5f - fy) * kPi, sub[i]));
                 }
             SetPixel(img, x, y, Scale(sum, 1.0f / float(ss * ss)));
         }

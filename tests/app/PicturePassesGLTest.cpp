@@ -331,7 +331,9 @@ TEST(SecondRasteriser, DrawsTheSameStillFrame) {
 // The full picture is the one the program drew before its frame was paced and
 // its quality made adaptive: the fixture is that program's still frame
 // (llvmpipe, 400 x 300), and today's full frame keeps the bounds above
-// against it. The cheapest level of the ladder, drawn the same way, does not:
+// against it. With the same data today's full frame matched it pixel for
+// pixel, so when the finer sky texture came the fixture was redrawn with
+// pendix-still-frame at "full" and stored as PNG. The cheapest level of the ladder, drawn the same way, does not:
 // the comparison sees a picture that changed.
 TEST(FullPicture, EqualsTheFrameOfThePreviousProgram) {
     int width = 0, height = 0, channels = 0;

@@ -1,9 +1,15 @@
-// The frame's shadow section with stencil shadow volumes (depth-fail count).
+// The frame's shadow section with stencil shadow volumes: each volume counted
+// within the window rectangle it can reach, by the depth-pass count where the
+// eye is surely outside it and the depth-fail count elsewhere.
 #include "render/ShadowPass.h"
 
 #include "physics/Cradle.h"
 #include "physics/Newton.h"
+#include "render/ShadowReach.h"
+#include "render/WaterFloor.h"
 #include "render/glShadowVolumes.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +41,15 @@ template <typename TAction> void ForEachVolume(const TSceneInputs& scene, TActio
     for (const auto& volume : scene.RopeShadowVolumes) {
         action(*volume);
     }
+}
+
+// The lowest height a shadow can fall on: the floor, or any caster below it.
+float LowestReceiver(const TSceneInputs& scene) {
+    float lowest = FloorHeight;
+    ForEachVolume(scene, [&](const TShadowVolume& volume) {
+        lowest = std::min(lowest, LowestPoint(volume));
+    });
+    return lowest;
 }
 
 void SetUpStencilCount(const TSceneInputs& scene) {
@@ -75,7 +90,30 @@ void RenderShadowVolumes(const TSceneInputs& scene) {
         BuildBodyVolume(*scene.RopeShadowVolumes[i], RopePose(scene, i), light);
     }
     SetUpStencilCount(scene);
-    ForEachVolume(scene, [](const TShadowVolume& volume) { volume.Render(); });
+    const TShadowView view = ReadShadowView(LowestReceiver(scene));
+    glPushAttrib(GL_SCISSOR_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    ForEachVolume(scene, [&](const TShadowVolume& volume) {
+        const TShadowReach reach = ShadowVolumeReach(volume, light, view);
+        if (!reach.Visible) {
+            return; // no receiver in the view can lie inside it
+        }
+        if (reach.Bounded) {
+            glScissor(reach.Rect[0], reach.Rect[1], reach.Rect[2], reach.Rect[3]);
+        } else {
+            glScissor(view.Viewport[0], view.Viewport[1], view.Viewport[2], view.Viewport[3]);
+        }
+        if (reach.EyeOutside) {
+            volume.RenderDepthPass();
+        } else {
+            volume.Render();
+        }
+    });
+    glPopAttrib();
+    // As the depth-fail count over the last volume leaves them.
+    glDepthFunc(GL_LESS);
+    glCullFace(GL_FRONT);
+    glStencilOp(GL_KEEP, GL_DECR_WRAP, GL_KEEP);
 }
 
 void DrawShadowLitPass(const TSceneInputs& scene) {

@@ -558,6 +558,7 @@ void TForm1::DrawShadowedScene(const TSceneInputs& scene) {
     TimedPass("shadows_unlit", [&] { DrawShadowAmbientPass(scene); });
     TimedPass("shadows_volumes", [&] { RenderShadowVolumes(scene); });
     TimedPass("shadows_lit", [&] { DrawShadowLitPass(scene); });
+    TimedPass("sky", [&] { DrawSkyBehindScene(scene); });
     DrawShadowVolumeDisplay(scene);
 }
 
@@ -597,16 +598,17 @@ bool TForm1::DrawFrame() {
     if (scaled) {
         BindViewTarget(FrameQuality.ViewTarget);
     }
-    // 3.-4. The main view and the sky.
-    TimedPass("sky", [&] { DrawMainViewSky(scene, viewWidth, viewHeight); });
+    // 3.-4. The main view; its sky is drawn behind the scene, after it.
+    TimedPass("view", [&] { DrawMainViewSky(scene, viewWidth, viewHeight); });
     // 5.-6. The camera, then the scene: lit once, or with shadows the unlit
-    //    pass, the stencil volumes and the additive lit pass.
+    //    pass, the stencil volumes and the additive lit pass; then the sky.
     TimedPass("scene", [&] {
         ApplySceneTransform(scene);
         if (UseShadows) {
             TimedPass("shadows", [&] { DrawShadowedScene(scene); });
         } else {
             DrawScene(scene, true);
+            TimedPass("sky", [&] { DrawSkyBehindScene(scene); });
         }
     });
     if (scaled) {

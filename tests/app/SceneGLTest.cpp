@@ -6,6 +6,7 @@
 #include "app/Pendix_Configuration.h"
 #include "tests/app/WindowedDialog.h"
 #include "app/Pendix_MainForm.h"
+#include "frame/FrameQuality.h"
 #include "physics/Newton.h"
 #include "tests/helpers/FrameProbe.h"
 
@@ -72,6 +73,7 @@ TEST_F(Scene, LogoSitsInTheLowerRightShareAtEverySize) {
         DrawMainViewSky(scene, width, height);
         ApplySceneTransform(scene);
         DrawScene(scene, true);
+        DrawSkyBehindScene(scene);
         const TPixels without = ReadBackBuffer(width, height);
 
         const int left = width * 490 / 640, top = height * 45 / 480; // top from the bottom
@@ -156,6 +158,7 @@ TEST_F(Scene, FloorShowsTheCradlesMirrorImage) {
     DrawMainViewSky(scene, 800, 600);
     ApplySceneTransform(scene);
     DrawScene(scene, true);
+    DrawSkyBehindScene(scene);
     const TPixels cleared = ReadBackBuffer(800, 600);
     for (int i = 0; i < 5; ++i) {
         // The ball mirrored about the floor plane y = -15 of model space.
@@ -279,6 +282,36 @@ TEST_F(Scene, AfterAShrinkTheWholeMirrorIsRedrawn) {
             << "floor pixels showing what the mirror held before the frame";
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
+}
+
+} // namespace
+
+namespace {
+
+// Each frame at the full level redraws one ball's six cube-map faces, also
+// where the faces are drawn in the back buffer (no framebuffer objects, its
+// own test entry) and a small window keeps them below the level's size: the
+// faces keep the size they have instead of being rebuilt, and all drawn
+// again, every frame.
+TEST_F(Scene, AFullFrameRedrawsOneBallsCubeMapFaces) {
+    FrameOptions.PinnedLevel = 0;
+    TForm1 form(400, 240);
+    form.Show();
+    int faces = 0;
+    for (const auto& cubeMap : BallCubeMaps) {
+        ASSERT_TRUE(cubeMap);
+        cubeMap->OnRender = [draw = cubeMap->OnRender, &faces] {
+            ++faces;
+            draw();
+        };
+    }
+    ASSERT_TRUE(form.DrawFrame()); // a first frame may size the faces for the level
+    for (int frame = 0; frame < 3; ++frame) {
+        faces = 0;
+        ASSERT_TRUE(form.DrawFrame());
+        EXPECT_EQ(faces, 6) << "frame " << frame << ", faces of " << BallCubeMaps[0]->Size;
+    }
+    FrameOptions.PinnedLevel = -1;
 }
 
 } // namespace

@@ -570,14 +570,15 @@ bool TForm1::DrawFrame() {
         return false; // nothing on screen until the window is back with an area
     }
     FitMirrorToWindow(MirrorTarget, MirrorTextureSize, width, height);
-    const TSceneInputs scene = SceneInputs();
-    FrameScene = &scene; // forgotten when the frame ends, however it ends
-    const TClearOnExit forgetScene{FrameScene};
     // The level: the view's size (scaled into its own target), the cube faces
     // and the mirror's size.
     const TQualityLevel& level = CurrentQualityLevel();
     int viewWidth = width, viewHeight = height;
     const bool scaled = ChooseViewSize(width, height, viewWidth, viewHeight);
+    TSceneInputs scene = SceneInputs();
+    scene.RopeLines = scaled; // thin ropes stay whole in a scaled view
+    FrameScene = &scene;      // forgotten when the frame ends, however it ends
+    const TClearOnExit forgetScene{FrameScene};
     ApplyQualityToTargets(scene, viewHeight);
     // 1. Cube maps: one ball's faces while UseReflections; the turn advances anyway.
     TCubeFaceTurn turn{CubeMapTurn, FrameQuality.CubeFaceStart};

@@ -145,7 +145,7 @@ void DrawBallsAndRopes(const TSceneInputs& scene, const TFrustumPlanes* frustum 
         if (frustum && rope.Mesh && ModelOutside(*frustum, *rope.Mesh, pose)) {
             continue;
         }
-        DrawRope(rope, pose);
+        DrawRope(rope, pose, scene.RopeLines);
     }
 }
 
@@ -401,11 +401,16 @@ void RenderEveryCubeMap(const TSceneInputs& scene) {
     }
 }
 
-void DrawRope(const TPendixRope& rope, const TMatrix4f& pose) {
+void DrawRope(const TPendixRope& rope, const TMatrix4f& pose, bool Lines) {
     glPushMatrix();
     glCullFace(GL_FRONT);
     glMultMatrixf(pose.m);
     rope.Mesh->Draw();
+    if (Lines) {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        rope.Mesh->Draw();
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    }
     glCullFace(GL_BACK);
     glPopMatrix();
 }

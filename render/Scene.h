@@ -56,6 +56,8 @@ struct TSceneInputs {
     int WindowHeight = 0;
     float WaterTime = 0;
     TVector4f LightPosition = {10, 15, 10, 1}; // the shadow-casting light
+    // The view is drawn scaled: ropes are drawn as lines too (DrawRope).
+    bool RopeLines = false;
     float PolygonOffsetFactor = 0;
     float PolygonOffsetUnits = 0;
     // Where each ball and rope is drawn (same order as the cradle's), when the
@@ -120,8 +122,11 @@ void DrawScene(const TSceneInputs& scene, bool Lit);
 // program with UseGLSL. Leaves units 1 and 2 without 2D texturing, unit 0
 // active without texturing, the texture matrix identity, no program.
 void DrawBall(const TSceneInputs& scene, TPendixBall& ball, std::size_t index);
-// One rope at the given pose, front faces culled while it draws.
-void DrawRope(const TPendixRope& rope, const TMatrix4f& pose);
+// One rope at the given pose, front faces culled while it draws. With
+// Lines its mesh is drawn once more as lines (one pixel wide, lit and
+// textured alike), so a rope thinner than the pixels of a scaled view stays
+// a whole line instead of breaking into dashes where it falls between them.
+void DrawRope(const TPendixRope& rope, const TMatrix4f& pose, bool Lines = false);
 
 // The scene of one cube-map face (the renderers' OnRender): the balls and
 // ropes while UseReflections, the chassis and the cube-face floor, lit, under

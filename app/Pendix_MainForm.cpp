@@ -576,8 +576,8 @@ bool TForm1::DrawFrame() {
     int viewWidth = width, viewHeight = height;
     const bool scaled = ChooseViewSize(width, height, viewWidth, viewHeight);
     TSceneInputs scene = SceneInputs();
-    scene.RopeLines = scaled; // thin ropes stay whole in a scaled view
-    FrameScene = &scene;      // forgotten when the frame ends, however it ends
+    scene.RopeLines = FrameQuality.Level > 0; // below full, thin ropes stay whole lines
+    FrameScene = &scene;                      // forgotten when the frame ends, however it ends
     const TClearOnExit forgetScene{FrameScene};
     ApplyQualityToTargets(scene, viewHeight);
     // 1. Cube maps: one ball's faces while UseReflections; the turn advances anyway.
@@ -608,7 +608,7 @@ bool TForm1::DrawFrame() {
         if (UseShadows) {
             TimedPass("shadows", [&] { DrawShadowedScene(scene); });
         } else {
-            DrawScene(scene, true);
+            TimedPass("lit", [&] { DrawScene(scene, true); });
             TimedPass("sky", [&] { DrawSkyBehindScene(scene); });
         }
     });

@@ -56,7 +56,8 @@ struct TSceneInputs {
     int WindowHeight = 0;
     float WaterTime = 0;
     TVector4f LightPosition = {10, 15, 10, 1}; // the shadow-casting light
-    // The view is drawn scaled: ropes are drawn as lines too (DrawRope).
+    // Below the full level ropes are drawn as lines too (DrawRope), so they
+    // stay whole in a scaled view and in smaller mirrors.
     bool RopeLines = false;
     float PolygonOffsetFactor = 0;
     float PolygonOffsetUnits = 0;
@@ -124,8 +125,9 @@ void DrawScene(const TSceneInputs& scene, bool Lit);
 void DrawBall(const TSceneInputs& scene, TPendixBall& ball, std::size_t index);
 // One rope at the given pose, front faces culled while it draws. With
 // Lines its mesh is drawn once more as lines (one pixel wide, lit and
-// textured alike), so a rope thinner than the pixels of a scaled view stays
-// a whole line instead of breaking into dashes where it falls between them.
+// textured alike), so a rope thinner than a pixel (of a scaled view or a
+// mirror) stays a whole line instead of breaking into dashes where it falls
+// between the pixels' centres.
 void DrawRope(const TPendixRope& rope, const TMatrix4f& pose, bool Lines = false);
 
 // The scene of one cube-map face (the renderers' OnRender): the balls and

@@ -1,6 +1,9 @@
-// The frame's shadow section with stencil shadow volumes: each volume counted
-// within the window rectangle it can reach, by the depth-pass count where the
-// eye is surely outside it and the depth-fail count elsewhere.
+// The frame's shadow section with stencil shadow volumes (depth-fail count),
+// each volume counted only within the window rectangle it can reach. (The
+// depth-pass count without caps was tried where the eye is outside a volume:
+// it differs from the depth-fail count in up to 0.8 % of the pixels, where the
+// drawn ball and the caster mesh its volume is built from part, so it is not
+// used.)
 #include "render/ShadowPass.h"
 
 #include "physics/Cradle.h"
@@ -103,17 +106,9 @@ void RenderShadowVolumes(const TSceneInputs& scene) {
         } else {
             glScissor(view.Viewport[0], view.Viewport[1], view.Viewport[2], view.Viewport[3]);
         }
-        if (reach.EyeOutside) {
-            volume.RenderDepthPass();
-        } else {
-            volume.Render();
-        }
+        volume.Render();
     });
     glPopAttrib();
-    // As the depth-fail count over the last volume leaves them.
-    glDepthFunc(GL_LESS);
-    glCullFace(GL_FRONT);
-    glStencilOp(GL_KEEP, GL_DECR_WRAP, GL_KEEP);
 }
 
 void DrawShadowLitPass(const TSceneInputs& scene) {

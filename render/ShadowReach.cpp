@@ -57,52 +57,6 @@ void ClipToViewport(const TWindowBounds& b, TShadowReach& reach) {
     reach.Rect[3] = std::max(0, y1 - y0);
 }
 
-// The eye in the volumes' space: the modelview's inverse applied to the
-// origin (rotation and translation only).
-TVector3f EyePosition(const TMatrix4f& m) {
-    const float tx = m[12], ty = m[13], tz = m[14];
-    return {-(m[0] * tx + m[1] * ty + m[2] * tz), -(m[4] * tx + m[5] * ty + m[6] * tz),
-            -(m[8] * tx + m[9] * ty + m[10] * tz)};
-}
-
-float Length(const TVector3f& v) {
-    return std::sqrt(VectorDot(v, v));
-}
-
-// True when a ball around the eye holding the near plane's rectangle lies
-// outside the cone from the light through the caster's bounding sphere (the
-// volume lies in that cone), with a margin.
-bool EyeSurelyOutside(const TShadowVolume& volume, const TVector4f& light,
-                      const TShadowView& view) {
-    const std::size_t n = volume.WorldVertices.size();
-    if (n == 0) {
-        return true;
-    }
-    TVector3f centre = {0, 0, 0};
-    for (const TVector4f& p : volume.WorldVertices) {
-        centre = {centre.x + p.x, centre.y + p.y, centre.z + p.z};
-    }
-    centre = {centre.x / float(n), centre.y / float(n), centre.z / float(n)};
-    float radius = 0;
-    for (const TVector4f& p : volume.WorldVertices) {
-        radius = std::max(radius, Length({p.x - centre.x, p.y - centre.y, p.z - centre.z}));
-    }
-    const TVector3f eye = EyePosition(view.ModelView);
-    const TVector3f toCaster = {centre.x - light.x, centre.y - light.y, centre.z - light.z};
-    const TVector3f toEye = {eye.x - light.x, eye.y - light.y, eye.z - light.z};
-    const float casterDistance = Length(toCaster), eyeDistance = Length(toEye);
-    const float nearRadius = view.Near * std::sqrt(1 + view.NearHalfWidth * view.NearHalfWidth +
-                                                   view.NearHalfHeight * view.NearHalfHeight);
-    if (casterDistance <= radius * 1.01f || eyeDistance <= nearRadius * 1.01f) {
-        return false;
-    }
-    const float cone = std::asin(radius / casterDistance);
-    const float ball = std::asin(std::min(1.0f, nearRadius / eyeDistance));
-    const float cosine = VectorDot(toCaster, toEye) / (casterDistance * eyeDistance);
-    const float angle = std::acos(std::clamp(cosine, -1.0f, 1.0f));
-    return angle > cone + ball + 0.01f;
-}
-
 } // namespace
 
 TShadowView ReadShadowView(float receiversBottom) {
@@ -110,9 +64,6 @@ TShadowView ReadShadowView(float receiversBottom) {
     glGetFloatv(GL_MODELVIEW_MATRIX, view.ModelView.m);
     glGetFloatv(GL_PROJECTION_MATRIX, view.Projection.m);
     glGetIntegerv(GL_VIEWPORT, view.Viewport);
-    view.NearHalfWidth = 1;
-    view.NearHalfHeight =
-        view.Viewport[2] > 0 ? float(view.Viewport[3]) / float(view.Viewport[2]) : 1.0f;
     view.Near = 1;
     view.ReceiversBottom = receiversBottom;
     return view;
@@ -129,7 +80,6 @@ float LowestPoint(const TShadowVolume& volume) {
 TShadowReach ShadowVolumeReach(const TShadowVolume& volume, const TVector4f& light,
                                const TShadowView& view) {
     TShadowReach reach;
-    reach.EyeOutside = EyeSurelyOutside(volume, light, view);
     TWindowBounds bounds{view, MatrixMultiply(view.ModelView, view.Projection)};
     const float bottom = view.ReceiversBottom;
     for (const TVector4f& p : volume.WorldVertices) {

@@ -223,7 +223,6 @@ void TShadowVolume::BuildVolume(const TVector4f& Light) {
     const std::size_t sides = Silhouette.size(), corners = MeshIndices.size() / 3 * 3;
     VolumeVertices.resize(4 * sides + corners);
     VolumeIndices.resize(6 * sides + corners);
-    SideIndexCount = 6 * sides;
     for (std::size_t i = 0; i < sides; ++i) {
         const TVector4f a = OnCaster(WorldVertices[std::size_t(Silhouette[i].V0)]);
         const TVector4f b = OnCaster(WorldVertices[std::size_t(Silhouette[i].V1)]);
@@ -259,27 +258,6 @@ void TShadowVolume::Render() const {
     glCullFace(GL_FRONT);
     glStencilOp(GL_KEEP, GL_DECR_WRAP, GL_KEEP);
     Draw(false, 0);
-}
-
-void TShadowVolume::RenderDepthPass() const {
-    if (SideIndexCount == 0) {
-        return;
-    }
-    // The depth-fail count adds a front face's fragment that fails and takes
-    // off a back face's; over a closed volume seen from outside, counting the
-    // fragments that pass with the signs swapped gives the same sum, and the
-    // caps never pass (the far one lies at infinity, the near one on the
-    // caster's own surface, behind it by the polygon offset).
-    glDepthFunc(GL_LESS);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(4, GL_FLOAT, sizeof(TVector4f), VolumeVertices.data());
-    glCullFace(GL_BACK);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_DECR_WRAP);
-    glDrawElements(GL_TRIANGLES, GLsizei(SideIndexCount), GL_UNSIGNED_INT, VolumeIndices.data());
-    glCullFace(GL_FRONT);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR_WRAP);
-    glDrawElements(GL_TRIANGLES, GLsizei(SideIndexCount), GL_UNSIGNED_INT, VolumeIndices.data());
-    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void TShadowVolume::Draw(bool Visible, int TextureUnits) const {

@@ -84,20 +84,11 @@ class TShadowVolume {
     // up and colour and depth writes off. Leaves glDepthFunc(GL_LESS),
     // glCullFace(GL_FRONT) and glStencilOp(KEEP, DECR_WRAP, KEEP).
     void Render() const;
-    // The depth-pass count over the sides alone (no caps): back faces
-    // culled with GL_DECR_WRAP on depth pass, then front faces culled with
-    // GL_INCR_WRAP, depth function GL_LESS. Where neither the eye nor the
-    // near plane is inside the volume it leaves the stencil Render leaves.
-    // Same expectations; leaves glDepthFunc(GL_LESS), glCullFace(GL_FRONT) and
-    // glStencilOp(KEEP, KEEP, INCR_WRAP).
-    void RenderDepthPass() const;
     // Submits the volume as triangles from client-side arrays (vertex array client
     // state off again). With Visible: texturing off on units 2, 1, 0 of those the
     // driver has (TextureUnits; unit 0 left active) and the volume blended as
     // translucent blue; blending is off and the colour white afterwards.
     void Draw(bool Visible, int TextureUnits) const;
-    // The number of VolumeIndices that make the sides (the caps follow them).
-    std::size_t SideIndexCount = 0;
     // The silhouette as lines three pixels wide in the current colour; texturing
     // off on units 3 to 0 of those the driver has (unit 0 left active), line
     // width 1 afterwards.

@@ -584,6 +584,7 @@ void TForm1::DrawShadowedScene(const TSceneInputs& scene) {
     TimedPass("shadows_unlit", [&] { DrawShadowAmbientPass(scene); });
     TimedPass("shadows_volumes", [&] { RenderShadowVolumes(scene); });
     TimedPass("shadows_lit", [&] { DrawShadowLitPass(scene); });
+    TimedPass("sky", [&] { DrawSkyBehindScene(scene); });
     DrawShadowVolumeDisplay(scene);
 }
 
@@ -595,14 +596,15 @@ bool TForm1::DrawFrame() {
         return false; // nothing on screen until the window is back with an area
     }
     FitMirrorToWindow(MirrorTarget, MirrorTextureSizeFor(height), width, height);
-    const TSceneInputs scene = SceneInputs();
-    FrameScene = &scene; // forgotten when the frame ends, however it ends
-    const TClearOnExit forgetScene{FrameScene};
     // The level: the view's size (scaled into its own target), the cube faces
     // and the mirror's size.
     const TQualityLevel& level = CurrentQualityLevel();
     int viewWidth = width, viewHeight = height;
     const bool scaled = ChooseViewSize(width, height, viewWidth, viewHeight);
+    TSceneInputs scene = SceneInputs();
+    scene.RopeLines = FrameQuality.Level > 0; // below full, thin ropes stay whole lines
+    FrameScene = &scene;                      // forgotten when the frame ends, however it ends
+    const TClearOnExit forgetScene{FrameScene};
     ApplyQualityToTargets(scene, viewHeight);
     // 1. Cube maps: one ball's faces while UseReflections; the turn advances
     //    anyway. At rest they stay as they are: nothing they show moves but
@@ -627,16 +629,17 @@ bool TForm1::DrawFrame() {
     if (scaled) {
         BindViewTarget(FrameQuality.ViewTarget);
     }
-    // 3.-4. The main view and the sky.
-    TimedPass("sky", [&] { DrawMainViewSky(scene, viewWidth, viewHeight); });
+    // 3.-4. The main view; its sky is drawn behind the scene, after it.
+    TimedPass("view", [&] { DrawMainViewSky(scene, viewWidth, viewHeight); });
     // 5.-6. The camera, then the scene: lit once, or with shadows the unlit
-    //    pass, the stencil volumes and the additive lit pass.
+    //    pass, the stencil volumes and the additive lit pass; then the sky.
     TimedPass("scene", [&] {
         ApplySceneTransform(scene);
         if (UseShadows) {
             TimedPass("shadows", [&] { DrawShadowedScene(scene); });
         } else {
-            DrawScene(scene, true);
+            TimedPass("lit", [&] { DrawScene(scene, true); });
+            TimedPass("sky", [&] { DrawSkyBehindScene(scene); });
         }
     });
     if (scaled) {

@@ -9,9 +9,10 @@
 void ApplyQualityToTargets(const TSceneInputs& scene, int viewHeight) {
     const TQualityLevel& level = CurrentQualityLevel();
     bool resized = false;
+    // A face size the renderer cannot take (without framebuffer objects a
+    // small window limits it) leaves the faces as they are: no redraw.
     for (const auto& cubeMap : BallCubeMaps) {
-        if (cubeMap && cubeMap->Size != level.CubeFaceSize) {
-            cubeMap->SetFaceSize(level.CubeFaceSize);
+        if (cubeMap && cubeMap->SetFaceSize(level.CubeFaceSize)) {
             resized = true;
         }
     }

@@ -19,8 +19,10 @@ constexpr float PhysicsIterationMilliseconds = 12.0f;
 // ... and runs two engine steps of this length (s).
 constexpr float PhysicsStepSeconds = 0.012f;
 // After a stall no more iterations than this run in one frame; the rest of
-// the backlog is dropped so the program never freezes catching up.
-constexpr int MaxPhysicsIterationsPerFrame = 10;
+// the backlog is dropped so the program never freezes catching up. Frames of
+// up to half a second (a machine drawing 2 frames a second) are not stalls:
+// their time is all simulated, so the swing keeps its real speed.
+constexpr int MaxPhysicsIterationsPerFrame = 42;
 // While no frame is drawn the loop waits this long for an event between passes.
 constexpr int IdleWaitMilliseconds = 50;
 

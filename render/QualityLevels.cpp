@@ -9,8 +9,8 @@ namespace {
 
 const TQualityLevel Ladder[] = {
     {6, 256, 1.0f}, // full
-    {6, 128, 1.0f}, {3, 128, 1.0f}, {2, 64, 1.0f}, {1, 64, 1.0f},
-    {1, 64, 0.85f}, {1, 64, 0.7f},  {1, 64, 0.6f}, {1, 64, 0.5f},
+    {1, 256, 1.0f}, {1, 128, 1.0f}, {1, 64, 1.0f}, {1, 64, 0.85f},
+    {1, 64, 0.7f},  {1, 64, 0.6f},  {1, 64, 0.5f},
 };
 constexpr int LadderSize = int(sizeof Ladder / sizeof Ladder[0]);
 

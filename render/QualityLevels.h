@@ -1,11 +1,12 @@
 // The ladder of picture levels the adaptive quality moves along. Level 0 is
 // the full frame: the 3D view at the window's size, the mirror sized from the
 // window's height and 256 x 256 cube faces, six of them (one ball) a frame.
-// Each level below costs less. The fixed costs go first, since a smaller view
-// cannot remove them (how many cube faces are drawn a frame and at what
-// size); then the 3D view is drawn at a scale of the window's size, down to
-// one half, into an off-screen target. The order comes from measurement: the
-// cheapest loss to the eye for each millisecond saved first.
+// Each level below costs less. The order comes from the benchmark: each
+// single step measured alone (milliseconds saved against the full frame,
+// and how much the picture changes), the most saved per change first. One
+// cube face a frame instead of six changes nothing in a picture at rest,
+// smaller faces change the balls a little, and a smaller 3D view (drawn into
+// an off-screen target, down to one half of the window) changes everything.
 #pragma once
 
 #include <string>

@@ -13,6 +13,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -75,13 +76,76 @@ void RenderBallCubeMap(const TSceneInputs& scene, std::size_t i, int firstFace, 
                               scene.WindowHeight, firstFace, faceCount);
 }
 
-// Every ball, then every rope, in the cradle's order.
-void DrawBallsAndRopes(const TSceneInputs& scene) {
+// The radius of the ball's display list.
+constexpr float BallRadius = 2.0f;
+
+// The six planes of the current view volume in the space of the current
+// modelview (each kept side positive), from projection times modelview.
+struct TFrustumPlanes {
+    TVector4f Planes[6];
+};
+
+TFrustumPlanes CurrentFrustumPlanes() {
+    TMatrix4f modelview, projection;
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview.m);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
+    const TMatrix4f c = MatrixMultiply(modelview, projection);
+    const auto row = [&c](int r) { return Vector4f(c[r], c[4 + r], c[8 + r], c[12 + r]); };
+    const TVector4f w = row(3);
+    TFrustumPlanes f;
+    for (int axis = 0; axis < 3; ++axis) {
+        const TVector4f a = row(axis);
+        f.Planes[2 * axis] = {w.x + a.x, w.y + a.y, w.z + a.z, w.w + a.w};
+        f.Planes[2 * axis + 1] = {w.x - a.x, w.y - a.y, w.z - a.z, w.w - a.w};
+    }
+    return f;
+}
+
+// True when the sphere lies wholly outside one of the planes (with a margin).
+bool SphereOutside(const TFrustumPlanes& f, const TVector3f& centre, float radius) {
+    for (const TVector4f& p : f.Planes) {
+        const float length = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+        const float distance = p.x * centre.x + p.y * centre.y + p.z * centre.z + p.w;
+        if (distance < -(radius * 1.01f + 0.01f) * length) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TMatrix4f Identity() {
+    TMatrix4f m;
+    MatrixIdentity(m);
+    return m;
+}
+
+// A model's bounding sphere (from its bounds) placed by a rigid pose.
+bool ModelOutside(const TFrustumPlanes& f, const TAll3dsMesh& model, const TMatrix4f& pose) {
+    const TVector3f lo = model.BoundsMin, hi = model.BoundsMax;
+    const TVector3f centre = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
+    const TVector3f half = {(hi.x - lo.x) / 2, (hi.y - lo.y) / 2, (hi.z - lo.z) / 2};
+    return SphereOutside(f, MatrixTransformPoint(pose, centre), std::sqrt(VectorDot(half, half)));
+}
+
+// Every ball, then every rope, in the cradle's order; with a frustum, those
+// wholly outside it are left out (a cube-map face draws only what it sees).
+void DrawBallsAndRopes(const TSceneInputs& scene, const TFrustumPlanes* frustum = nullptr) {
     for (std::size_t i = 0; i < scene.Cradle->Balls.size(); ++i) {
+        if (frustum) {
+            const TMatrix4f pose = BallPose(scene, i);
+            if (SphereOutside(*frustum, Vector3f(pose[12], pose[13], pose[14]), BallRadius)) {
+                continue;
+            }
+        }
         DrawBall(scene, *scene.Cradle->Balls[i], i);
     }
     for (std::size_t i = 0; i < scene.Cradle->Ropes.size(); ++i) {
-        DrawRope(*scene.Cradle->Ropes[i], RopePose(scene, i));
+        const TMatrix4f pose = RopePose(scene, i);
+        const TPendixRope& rope = *scene.Cradle->Ropes[i];
+        if (frustum && rope.Mesh && ModelOutside(*frustum, *rope.Mesh, pose)) {
+            continue;
+        }
+        DrawRope(rope, pose, scene.RopeLines);
     }
 }
 
@@ -178,7 +242,7 @@ void CompileSceneLists(TTextureManager& textures, GLuint& skyList, GLuint& ballL
     glEndList();
     ballList = glGenLists(1);
     glNewList(ballList, GL_COMPILE);
-    gluSphere(quadric, 2.0, 24, 24);
+    gluSphere(quadric, BallRadius, 24, 24);
     glEndList();
     gluDeleteQuadric(quadric);
 }
@@ -192,12 +256,47 @@ void DrawMainViewSky(const TSceneInputs& scene, int width, int height) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    RunListStateOnly(scene.SkyList);
+}
+
+void DrawSkyBehindScene(const TSceneInputs& scene) {
+    glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    glDepthMask(GL_FALSE);
+    glLoadIdentity();
     ApplyCameraRotations(scene.CameraRotation);
-    glCallList(scene.SkyList);
-    glDepthMask(GL_TRUE);
+    DrawSkyAtFarPlane(scene.SkyList);
     glPopMatrix();
+}
+
+void RunListStateOnly(GLuint list) {
+    glPushAttrib(GL_SCISSOR_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glCallList(list);
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+void DrawSkyAtFarPlane(GLuint list) {
+    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_VIEWPORT_BIT | GL_CURRENT_BIT |
+                 GL_POLYGON_BIT | GL_TEXTURE_BIT | GL_LIGHTING_BIT | GL_COLOR_BUFFER_BIT |
+                 GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthRange(1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glCallList(list);
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
 }
 
 void ApplySceneTransform(const TSceneInputs& scene) {
@@ -250,17 +349,22 @@ void RenderCubeMapScene(const TSceneInputs& scene) {
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    glDepthMask(GL_FALSE);
     glTranslatef(-CubeMapTranslation.x, -CubeMapTranslation.y, -CubeMapTranslation.z);
-    glCallList(scene.SkyList);
-    glDepthMask(GL_TRUE);
+    RunListStateOnly(scene.SkyList); // the sky is drawn last, behind the rest
     glPopMatrix();
     glEnable(GL_LIGHTING);
+    const TFrustumPlanes frustum = CurrentFrustumPlanes();
     if (scene.UseReflections) {
-        DrawBallsAndRopes(scene);
+        DrawBallsAndRopes(scene, &frustum);
     }
-    DrawChassis(scene);
+    if (!ModelOutside(frustum, *scene.ChassisModel, Identity())) {
+        DrawChassis(scene);
+    }
     DrawCubeFaceFloor(scene);
+    glPushMatrix();
+    glTranslatef(-CubeMapTranslation.x, -CubeMapTranslation.y, -CubeMapTranslation.z);
+    DrawSkyAtFarPlane(scene.SkyList);
+    glPopMatrix();
 }
 
 void UpdateCubeMaps(const TSceneInputs& scene, int turn, int firstFace, int faceCount) {
@@ -297,11 +401,16 @@ void RenderEveryCubeMap(const TSceneInputs& scene) {
     }
 }
 
-void DrawRope(const TPendixRope& rope, const TMatrix4f& pose) {
+void DrawRope(const TPendixRope& rope, const TMatrix4f& pose, bool Lines) {
     glPushMatrix();
     glCullFace(GL_FRONT);
     glMultMatrixf(pose.m);
     rope.Mesh->Draw();
+    if (Lines) {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        rope.Mesh->Draw();
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    }
     glCullFace(GL_BACK);
     glPopMatrix();
 }

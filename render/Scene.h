@@ -56,6 +56,9 @@ struct TSceneInputs {
     int WindowHeight = 0;
     float WaterTime = 0;
     TVector4f LightPosition = {10, 15, 10, 1}; // the shadow-casting light
+    // Below the full level ropes are drawn as lines too (DrawRope), so they
+    // stay whole in a scaled view and in smaller mirrors.
+    bool RopeLines = false;
     float PolygonOffsetFactor = 0;
     float PolygonOffsetUnits = 0;
     // Where each ball and rope is drawn (same order as the cradle's), when the
@@ -90,9 +93,24 @@ void ApplyViewTransform(const TVector3f& rotation, float distance);
 void CompileSceneLists(TTextureManager& textures, GLuint& skyList, GLuint& ballList);
 
 // Frame step 3 and 4: the window viewport, the infinite projection with top
-// H / W, an identity modelview, all buffers cleared, then the sky centred on
-// the eye. Leaves the modelview current and identity, depth writes on.
+// H / W, an identity modelview, all buffers cleared, and the GL state the sky
+// leaves (lighting and unit 0's texturing off, "envmap2" bound, white, depth
+// writes on), without drawing it: DrawSkyBehindScene draws it after the
+// scene, so only the pixels it shows are shaded. Leaves the modelview current
+// and identity.
 void DrawMainViewSky(const TSceneInputs& scene, int width, int height);
+// The sky of the main view centred on the eye, behind whatever was drawn:
+// at the far plane (depth 1) with the depth test LEQUAL, so it fills only the
+// pixels the scene left at the cleared depth. Drawn last, it gives the same
+// pixels as a sky drawn first without depth writes. GL state as found.
+void DrawSkyBehindScene(const TSceneInputs& scene);
+// Runs a display list with every fragment scissored away: the GL state the
+// list sets is left behind, nothing is drawn. The matrices are as found.
+void RunListStateOnly(GLuint list);
+// Draws a sky display list (under the current modelview) at the far plane
+// with the depth test LEQUAL, so it shows only where the depth buffer still
+// holds its cleared value. Every GL state is as found afterwards.
+void DrawSkyAtFarPlane(GLuint list);
 // Frame step 5: the scene transform (V, then 15 up) on the modelview.
 void ApplySceneTransform(const TSceneInputs& scene);
 
@@ -105,12 +123,18 @@ void DrawScene(const TSceneInputs& scene, bool Lit);
 // program with UseGLSL. Leaves units 1 and 2 without 2D texturing, unit 0
 // active without texturing, the texture matrix identity, no program.
 void DrawBall(const TSceneInputs& scene, TPendixBall& ball, std::size_t index);
-// One rope at the given pose, front faces culled while it draws.
-void DrawRope(const TPendixRope& rope, const TMatrix4f& pose);
+// One rope at the given pose, front faces culled while it draws. With
+// Lines its mesh is drawn once more as lines (one pixel wide, lit and
+// textured alike), so a rope thinner than a pixel (of a scaled view or a
+// mirror) stays a whole line instead of breaking into dashes where it falls
+// between the pixels' centres.
+void DrawRope(const TPendixRope& rope, const TMatrix4f& pose, bool Lines = false);
 
-// The scene of one cube-map face (the renderers' OnRender): the sky centred
-// on the ball, the balls and ropes while UseReflections, the chassis and the
-// cube-face floor, lit, under the face's modelview in model space.
+// The scene of one cube-map face (the renderers' OnRender): the balls and
+// ropes while UseReflections, the chassis and the cube-face floor, lit, under
+// the face's modelview in model space, then the sky centred on the ball
+// behind them. A ball, rope or the chassis wholly outside the face's view
+// volume is left out.
 void RenderCubeMapScene(const TSceneInputs& scene);
 // Frame step 1: while UseReflections, every ball's matrix read and its LOD bias
 // set, and faces firstFace to firstFace + faceCount - 1 of the cube map of the

@@ -78,14 +78,19 @@ void SetMirroredSceneTransform(const TSceneInputs& scene) {
 }
 
 // The sky of the mirror pass: centred on the eye, mirrored, never clipped.
-void DrawMirroredSky(const TSceneInputs& scene) {
+// StateOnly sets what the sky's list sets and draws nothing (the scene is
+// drawn on that state); otherwise the sky is drawn behind the scene, at the
+// far plane. The modelview is as found.
+void DrawMirroredSky(const TSceneInputs& scene, bool StateOnly) {
     glPushMatrix();
-    glDepthMask(GL_FALSE);
     glLoadIdentity();
     ApplyCameraRotations(scene.CameraRotation);
     glScalef(1, -1, 1);
-    glCallList(scene.SkyList);
-    glDepthMask(GL_TRUE);
+    if (StateOnly) {
+        RunListStateOnly(scene.SkyList);
+    } else {
+        DrawSkyAtFarPlane(scene.SkyList);
+    }
     glPopMatrix();
 }
 
@@ -219,11 +224,12 @@ void RenderMirror(const TSceneInputs& scene, const TMirrorTarget& mirror, int wi
     const float aspect = float(width) / float(height);
     SetFrustum(true, true, -1, 1, aspect, -aspect, 1, 1024);
     SetMirroredSceneTransform(scene);
-    DrawMirroredSky(scene);
+    DrawMirroredSky(scene, true);
     glEnable(GL_CLIP_PLANE0);
     DrawScene(scene, true);
-    glFrontFace(GL_CCW);
     glDisable(GL_CLIP_PLANE0);
+    DrawMirroredSky(scene, false); // only where the scene left the cleared depth
+    glFrontFace(GL_CCW);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, mirror.Texture);
     // Without framebuffer objects the window holds the mirror (FitMirrorToWindow);

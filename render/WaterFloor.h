@@ -7,6 +7,9 @@
 
 #include "render/Scene.h"
 
+// The floor's height in model space (the scene transform's y = 0 is 15 above it).
+constexpr float FloorHeight = -15.0f;
+
 // Side of the square mirror texture for a client height: the largest power of
 // two not above it, at least 128 and at most 2048.
 int MirrorTextureSizeFor(int clientHeight);

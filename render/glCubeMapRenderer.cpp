@@ -99,12 +99,12 @@ void TCubemapRenderer::AllocateFaceStorage() {
     }
 }
 
-void TCubemapRenderer::SetFaceSize(int FaceSize) {
+bool TCubemapRenderer::SetFaceSize(int FaceSize) {
     if (!FramebufferObjects && MaxBackBufferSide > 0 && FaceSize > MaxBackBufferSide) {
         FaceSize = PowerOfTwoBelow(MaxBackBufferSide);
     }
     if (FaceSize == Size || FaceSize <= 0) {
-        return;
+        return false;
     }
     Size = FaceSize;
     AllocateFaceStorage();
@@ -113,6 +113,7 @@ void TCubemapRenderer::SetFaceSize(int FaceSize) {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, Size, Size);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
     }
+    return true;
 }
 
 // The frame buffer object the faces are attached to in turn, with a depth and

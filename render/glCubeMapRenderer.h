@@ -77,8 +77,10 @@ class TCubemapRenderer {
     // Gives every face (and the depth and stencil buffer) a new edge length;
     // the faces' content is lost until they are drawn again. Without frame
     // buffer objects the edge is kept within MaxBackBufferSide as at creation.
-    // GL state: the cube map stays bound on the active unit.
-    void SetFaceSize(int FaceSize);
+    // Returns whether the faces took a new size (false when the edge, after
+    // that limit, is the one they have). GL state: the cube map stays bound
+    // on the active unit.
+    bool SetFaceSize(int FaceSize);
     // Cube map on unit 0 with normal-map texture coordinates generated and the
     // LOD bias applied; 2D texturing off on units 1 and 2. Leaves unit 0 active.
     void Bind() const;

@@ -20,10 +20,23 @@ struct TPhysicsCase {
 
 TEST(PhysicsIterations, RunsTwoStepsPerWhole12MsAndCarriesTheRest) {
     const std::vector<TPhysicsCase> cases = {
-        {0.0f, 0, 0.0f},    {11.0f, 0, 11.0f},   {12.0f, 0, 12.0f}, // 12 is not "more than 12"
-        {12.5f, 1, 0.5f},   {30.0f, 2, 6.0f},    {24.5f, 2, 0.5f},
-        {120.0f, 9, 12.0f}, {125.0f, 10, 5.0f},  {132.0f, 10, 12.0f}, // bound reached exactly
-        {132.5f, 10, 0.0f}, {1000.0f, 10, 0.0f}, {4.0e9f, 10, 0.0f},  // stalls: backlog dropped
+        {0.0f, 0, 0.0f},
+        {11.0f, 0, 11.0f},
+        {12.0f, 0, 12.0f}, // 12 is not "more than 12"
+        {12.5f, 1, 0.5f},
+        {30.0f, 2, 6.0f},
+        {24.5f, 2, 0.5f},
+        // Slow frames (a machine drawing 8, 3 or 2 frames a second) keep the
+        // swing at real speed: all their time is simulated.
+        {125.0f, 10, 5.0f},
+        {132.5f, 11, 0.5f},
+        {333.0f, 27, 9.0f},
+        {500.0f, 41, 8.0f},
+        {504.0f, 41, 12.0f},
+        {516.0f, 42, 12.0f}, // bound reached exactly
+        {516.5f, 42, 0.0f},
+        {1000.0f, 42, 0.0f},
+        {4.0e9f, 42, 0.0f}, // stalls: backlog dropped
     };
     for (const TPhysicsCase& c : cases) {
         SCOPED_TRACE(c.AccumulatorIn);
@@ -54,7 +67,7 @@ TEST(PhysicsIterations, FrameSequencesAcrossTheTickWrap) {
         {1000, {1030}, 4, 6.0f},                            // one 30 ms frame
         {0xFFFFFFF0u, {0x00000010u}, 4, 8.0f},              // 32 ms across the wrap
         {0xFFFFFFFFu, {0x00000000u, 0x0000000Cu}, 2, 1.0f}, // 1 ms, then 12 ms more
-        {0xFFFFFF00u, {0x00010000u}, 20, 0.0f},             // a long stall across the wrap
+        {0xFFFFFF00u, {0x00010000u}, 84, 0.0f},             // a long stall across the wrap
     };
     for (const TRun& run : runs) {
         SCOPED_TRACE(run.Start);

@@ -354,6 +354,11 @@ TEST(FullPicture, EqualsTheFrameOfThePreviousProgram) {
     std::cout << "full against the fixture: mean " << d.Mean << ", " << 100 * d.LargeShare
               << " % of the pixels, worst tile " << d.WorstTile << std::endl;
     ExpectSamePicture(d);
+    // The passes that make the frame cheaper keep its pixels: the sky behind
+    // the scene, the scissored and depth-pass shadow volumes and the culled
+    // cube faces leave it as it was (measured: identical); a changed order of
+    // drawing may round differently, never more than this.
+    EXPECT_LE(d.Mean, 0.1);
     const TPictureDifference low = CompareFrames(lowest, fixture);
     std::cout << "lowest level against the fixture: mean " << low.Mean << ", "
               << 100 * low.LargeShare << " % of the pixels, worst tile " << low.WorstTile

@@ -6,7 +6,9 @@
 #include "app/Pendix_Configuration.h"
 #include "tests/app/WindowedDialog.h"
 #include "app/Pendix_MainForm.h"
+#include "frame/FrameQuality.h"
 #include "physics/Newton.h"
+#include "render/ShadowPass.h"
 #include "tests/helpers/FrameProbe.h"
 
 #include <GL/glu.h>
@@ -73,6 +75,7 @@ TEST_F(Scene, LogoSitsInTheLowerRightShareAtEverySize) {
         DrawMainViewSky(scene, width, height);
         ApplySceneTransform(scene);
         DrawScene(scene, true);
+        DrawSkyBehindScene(scene);
         const TPixels without = ReadBackBuffer(width, height);
 
         const int left = width * 490 / 640, top = height * 45 / 480; // top from the bottom
@@ -157,6 +160,7 @@ TEST_F(Scene, FloorShowsTheCradlesMirrorImage) {
     DrawMainViewSky(scene, 800, 600);
     ApplySceneTransform(scene);
     DrawScene(scene, true);
+    DrawSkyBehindScene(scene);
     const TPixels cleared = ReadBackBuffer(800, 600);
     for (int i = 0; i < 5; ++i) {
         // The ball mirrored about the floor plane y = -15 of model space.
@@ -308,6 +312,98 @@ TEST_F(Scene, AfterAShrinkTheWholeMirrorIsRedrawn) {
             << "floor pixels showing what the mirror held before the frame";
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
+}
+
+} // namespace
+
+namespace {
+
+// Each frame at the full level redraws one ball's six cube-map faces, also
+// where the faces are drawn in the back buffer (no framebuffer objects, its
+// own test entry) and a small window keeps them below the level's size: the
+// faces keep the size they have instead of being rebuilt, and all drawn
+// again, every frame.
+TEST_F(Scene, AFullFrameRedrawsOneBallsCubeMapFaces) {
+    FrameOptions.PinnedLevel = 0;
+    TForm1 form(400, 240);
+    form.Show();
+    int faces = 0;
+    for (const auto& cubeMap : BallCubeMaps) {
+        ASSERT_TRUE(cubeMap);
+        cubeMap->OnRender = [draw = cubeMap->OnRender, &faces] {
+            ++faces;
+            draw();
+        };
+    }
+    ASSERT_TRUE(form.DrawFrame()); // a first frame may size the faces for the level
+    for (int frame = 0; frame < 3; ++frame) {
+        faces = 0;
+        ASSERT_TRUE(form.DrawFrame());
+        EXPECT_EQ(faces, 6) << "frame " << frame << ", faces of " << BallCubeMaps[0]->Size;
+    }
+    FrameOptions.PinnedLevel = -1;
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::uint8_t> ReadStencil(int width, int height) {
+    std::vector<std::uint8_t> stencil(std::size_t(width) * std::size_t(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
+    return stencil;
+}
+
+// The shadow volumes' count as the frame draws it (each volume within the
+// window rectangle it can reach, by the depth-pass count where the eye is
+// outside it) equals, pixel for pixel, the depth-fail count of every volume
+// over the whole view, from near, far, turned and low views of the cradle.
+TEST_F(Scene, ShadowCountEqualsTheDepthFailCountOverTheWholeView) {
+    const int width = 320, height = 240;
+    TForm1 form(width, height);
+    form.Show();
+    UseShadows = true;
+    struct TView {
+        TVector3f Rotation;
+        float Distance;
+    };
+    int shadowedInAll = 0;
+    const TView views[] = {{{15, -45, 0}, -45}, {{40, 120, 0}, -30}, {{-10, 200, 0}, -20},
+                           {{70, 10, 0}, -12},  {{5, 80, 0}, -6},    {{25, -90, 0}, -3}};
+    for (const TView& view : views) {
+        SCOPED_TRACE(std::to_string(view.Rotation.x) + ", " + std::to_string(view.Rotation.y) +
+                     " at " + std::to_string(view.Distance));
+        CameraRotation = view.Rotation;
+        CameraDistance = view.Distance;
+        ASSERT_TRUE(form.DrawFrame());
+        const TSceneInputs scene = form.SceneInputs();
+        DrawMainViewSky(scene, width, height);
+        ApplySceneTransform(scene);
+        DrawShadowAmbientPass(scene);
+        RenderShadowVolumes(scene);
+        const std::vector<std::uint8_t> drawn = ReadStencil(width, height);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        for (const auto* volumes : {&ShadowVolumes, &BallShadowVolumes, &RopeShadowVolumes}) {
+            for (const auto& volume : *volumes) {
+                volume->Render();
+            }
+        }
+        const std::vector<std::uint8_t> reference = ReadStencil(width, height);
+        int differing = 0, shadowed = 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            differing += drawn[i] != reference[i] ? 1 : 0;
+            shadowed += reference[i] != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0) << "of " << shadowed << " shadowed pixels";
+        shadowedInAll += shadowed;
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    EXPECT_GT(shadowedInAll, width * height / 20) << "the views show little shadow";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 } // namespace

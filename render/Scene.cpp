@@ -268,15 +268,25 @@ void DrawSkyBehindScene(const TSceneInputs& scene) {
     glPopMatrix();
 }
 
-void RunListStateOnly(GLuint list) {
-    glPushAttrib(GL_SCISSOR_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 0, 0);
+namespace {
+
+// Calls the list with the model-view matrix kept as it was. GL state: the
+// matrix mode is left at GL_MODELVIEW.
+void CallListKeepingModelview(GLuint list) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glCallList(list);
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
+}
+
+} // namespace
+
+void RunListStateOnly(GLuint list) {
+    glPushAttrib(GL_SCISSOR_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    CallListKeepingModelview(list);
     glPopAttrib();
 }
 
@@ -291,11 +301,7 @@ void DrawSkyAtFarPlane(GLuint list) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthRange(1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glCallList(list);
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    CallListKeepingModelview(list);
     glPopAttrib();
 }
 

@@ -333,8 +333,8 @@ TEST(SecondRasteriser, DrawsTheSameStillFrame) {
 // (llvmpipe, 400 x 300), and today's full frame keeps the bounds above
 // against it. With the same data today's full frame matched it pixel for
 // pixel, so when the finer sky texture came the fixture was redrawn with
-// pendix-still-frame at "full" and stored as PNG. The cheapest level of the ladder, drawn the same way, does not:
-// the comparison sees a picture that changed.
+// pendix-still-frame at "full" and stored as PNG. The cheapest level of the ladder, drawn the same
+// way, does not: the comparison sees a picture that changed.
 TEST(FullPicture, EqualsTheFrameOfThePreviousProgram) {
     int width = 0, height = 0, channels = 0;
     unsigned char* png = stbi_load(PENDIX_FULL_FRAME_FIXTURE, &width, &height, &channels, 3);

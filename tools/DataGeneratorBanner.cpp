@@ -5,6 +5,7 @@
 #include "tools/DataGenerator.h"
 #include "tools/DataGeneratorPaint.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace datagen {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 std::unique_ptr<TAll3dsMesh> ReadBinary(const std::vector<std::uint8_t>& bytes) {

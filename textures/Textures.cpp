@@ -197,13 +197,24 @@ TJpegStage DecodeJpegWithLibjpeg(jpeg_decompress_struct& info, TJpegErrorManager
     image.Width = int(info.output_width);
     image.Height = int(info.output_height);
     row.resize(std::size_t(info.output_width) * 3);
+    // Sized once and written in place: the sky alone has 8 million pixels.
+    image.Pixels.resize(std::size_t(image.Width) * std::size_t(image.Height) * 4);
+    std::size_t written = 0;
     while (info.output_scanline < info.output_height) {
         JSAMPROW rowPointer = row.data();
-        jpeg_read_scanlines(&info, &rowPointer, 1);
-        for (std::size_t x = 0; x < row.size(); x += 3) {
-            image.Pixels.insert(image.Pixels.end(), {row[x], row[x + 1], row[x + 2], 255});
+        if (jpeg_read_scanlines(&info, &rowPointer, 1) != 1) {
+            break;
         }
+        std::uint8_t* out = image.Pixels.data() + written;
+        for (std::size_t x = 0; x < row.size(); x += 3, out += 4) {
+            out[0] = row[x];
+            out[1] = row[x + 1];
+            out[2] = row[x + 2];
+            out[3] = 255;
+        }
+        written += row.size() / 3 * 4;
     }
+    image.Pixels.resize(written);
     return TJpegStage::Done;
 }
 

@@ -19,8 +19,19 @@ LC_ALL=C sort "$expected" | diff -u - "$E2E_TMP/files" >&2 || fail "installed fi
 share="$dest/usr/share"
 desktop-file-validate "$share/applications/org.pendix.Pendix.desktop" >&2 ||
   fail "desktop-file-validate refused the desktop entry"
-appstreamcli validate --no-net "$share/metainfo/org.pendix.Pendix.metainfo.xml" >&2 ||
-  fail "appstreamcli refused the AppStream file"
+# Pendix has no web page, so the file names none: AppStream 1.0 (Debian 13)
+# warns about that and then calls the file failed. That warning is accepted;
+# any error and any other warning is not.
+appstream_status=0
+appstreamcli validate --no-net "$share/metainfo/org.pendix.Pendix.metainfo.xml" \
+  >"$E2E_TMP/appstream.txt" 2>&1 || appstream_status=$?
+cat "$E2E_TMP/appstream.txt" >&2
+if [ "$appstream_status" -ne 0 ]; then
+  refused=$(grep -E '^[EW]: ' "$E2E_TMP/appstream.txt" | grep -v ':~: url-homepage-missing$' || true)
+  if [ -n "$refused" ] || ! grep -q '^W: .*url-homepage-missing$' "$E2E_TMP/appstream.txt"; then
+    fail "appstreamcli refused the AppStream file"
+  fi
+fi
 
 MANWIDTH=80 man --warnings -l "$share/man/man6/pendix.6" >"$E2E_TMP/man.txt" 2>"$E2E_TMP/man.err" ||
   fail "man -l failed: $(cat "$E2E_TMP/man.err")"

@@ -2,6 +2,7 @@
 #include "platform/XErrors.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <cstdio>
 
@@ -10,15 +11,28 @@ namespace {
 unsigned long ExpectedWindow = 0;
 bool Reported = false;
 
+bool IsAboutAGoneWindow(const XErrorEvent& event) {
+    return event.error_code == BadWindow || event.error_code == BadDrawable;
+}
+
+// The host window may go at any moment. SDL wakes its waiting event loop with
+// a message sent on a second connection to one of its windows; when that
+// window is destroyed just then (the dialog as Start closes it), the server
+// may take the destruction first, and the message fails with BadWindow.
+bool IsExpected(const XErrorEvent& event) {
+    if (!IsAboutAGoneWindow(event)) {
+        return false;
+    }
+    return (ExpectedWindow != 0 && event.resourceid == ExpectedWindow) ||
+           event.request_code == X_SendEvent;
+}
+
 int ReportXErrorOnce(Display* display, XErrorEvent* event) {
-    const bool expected = ExpectedWindow != 0 &&
-                          (event->error_code == BadWindow || event->error_code == BadDrawable) &&
-                          event->resourceid == ExpectedWindow;
-    if (!expected && !Reported) {
+    if (!IsExpected(*event) && !Reported) {
         char text[256] = "";
         XGetErrorText(display, event->error_code, text, sizeof text);
-        std::fprintf(stderr, "pendix: X error ignored: %s (request %d)\n", text,
-                     int(event->request_code));
+        std::fprintf(stderr, "pendix: X error ignored: %s (request %d, resource 0x%lx)\n", text,
+                     int(event->request_code), event->resourceid);
         Reported = true;
     }
     return 0;

@@ -2,8 +2,9 @@
 // on any error, and SDL puts back at SDL_Quit whatever handler it found when
 // video started; so ours goes in before SDL starts, and stays in force through
 // the shutdown, when SDL's own connections are closed and read their last
-// errors. Errors about the host window (which may go at any moment) are
-// expected and not reported; the first other one gets one stderr line.
+// errors. Errors about the host window (which may go at any moment) and SDL's
+// wake-up messages to a window just destroyed are expected and not reported;
+// the first other one gets one stderr line.
 #pragma once
 
 // Installs the handler; call before the video subsystem starts.

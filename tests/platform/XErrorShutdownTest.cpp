@@ -19,7 +19,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -48,7 +50,68 @@ void WakeUpAGoneWindowThenShutDown() {
     XCloseDisplay(windows);
 }
 
+// Runs in the child: a wake-up to a gone window (expected, nothing said), then
+// a request of another kind on it (reported), then a second such (the first
+// one only is reported).
+void SendThenMapAGoneWindow() {
+    PlatformInit();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        _exit(3);
+    }
+    const ::Window gone =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XEvent wakeup{};
+    wakeup.xclient.type = ClientMessage;
+    wakeup.xclient.window = gone;
+    wakeup.xclient.format = 32;
+    XSendEvent(display, gone, False, NoEventMask, &wakeup);
+    XSync(display, False);
+    XMapWindow(display, gone);
+    XUnmapWindow(display, gone);
+    XSync(display, False);
+    XCloseDisplay(display);
+    PlatformQuit();
+}
+
+// Runs body in a child process; returns its stderr, and its exit status in status.
+template <typename Body> std::string StderrOfChild(Body body, int* status) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return "pipe failed";
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], 2);
+        close(pipeEnds[0]);
+        body();
+        std::fflush(stderr);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, size_t(n));
+    }
+    close(pipeEnds[0]);
+    waitpid(child, status, 0);
+    return text;
+}
+
 } // namespace
+
+TEST(XErrors, AWakeUpToAGoneWindowIsQuietAndTheFirstOtherErrorIsSaidOnce) {
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "needs a process whose video has not started";
+    int status = 0;
+    const std::string said = StderrOfChild(SendThenMapAGoneWindow, &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "status " << status << ": " << said;
+    EXPECT_EQ(said.rfind("pendix: X error ignored: BadWindow", 0), 0u) << said;
+    EXPECT_NE(said.find("(request 8,"), std::string::npos) << "not the map request: " << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "not one line: " << said;
+}
 
 TEST(XErrors, AnErrorReadDuringTheShutdownDoesNotEndTheProgram) {
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "needs a process whose video has not started";

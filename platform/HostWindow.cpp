@@ -198,6 +198,11 @@ bool StopRequested() {
     return StopSignal != 0;
 }
 
+void EndScreensaverRun() {
+    std::fflush(nullptr);
+    _exit(0);
+}
+
 void WatchHostWindow(unsigned long windowId) {
     const pid_t program = getpid();
     const pid_t watcher = fork();

@@ -51,3 +51,9 @@ void InstallStopSignals();
 void WatchHostWindow(unsigned long windowId);
 void SetLoopRunning(bool running);
 bool StopRequested();
+// Ends a screensaver's run with status 0 once its loop has ended, without
+// unbinding or deleting the GL context: the host may be gone by then (it is
+// when the daemon destroyed it), and Mesa 25 crashes unbinding a context from
+// a destroyed window. The screensaver keeps nothing; the X server frees what
+// the connection held.
+[[noreturn]] void EndScreensaverRun();

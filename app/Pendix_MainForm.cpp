@@ -617,15 +617,23 @@ bool TForm1::DrawFrame() {
         CubeMapTurn = turn.Turn;
         FrameQuality.CubeFaceStart = turn.FirstFace;
     }
-    // 2. The mirror, from the view's viewport and identity matrices.
-    TimedPass("mirror", [&] {
-        glViewport(0, 0, viewWidth, viewHeight);
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        RenderMirror(scene, MirrorTarget, viewWidth, viewHeight);
-    });
+    // 2. The mirror, from the view's viewport and identity matrices. At rest
+    //    it stays as it is too, but for a change of size or level.
+    const TMirrorStamp mirrorStamp{MirrorTarget.Size, viewWidth, viewHeight, FrameQuality.Level,
+                                   MirrorTarget.Texture};
+    const double nowMs = FrameTimer.Source.TickCount();
+    glViewport(0, 0, viewWidth, viewHeight);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (MirrorDue(MirrorDrawn, MirrorDrawnAtMs, mirrorStamp, Resting && !InputSinceFrame, nowMs)) {
+        TimedPass("mirror", [&] { RenderMirror(scene, MirrorTarget, viewWidth, viewHeight); });
+        MirrorDrawn = mirrorStamp;
+        MirrorDrawnAtMs = nowMs;
+    } else {
+        KeepMirror(MirrorTarget);
+    }
     if (scaled) {
         BindViewTarget(FrameQuality.ViewTarget);
     }

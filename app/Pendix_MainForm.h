@@ -157,6 +157,8 @@ class TForm1 {
     // ends early on an event.
     TRestPace RestPace;
     bool Resting = false;
+    TMirrorStamp MirrorDrawn; // what the mirror texture holds, and when it was drawn
+    double MirrorDrawnAtMs = -1;
     bool InputSinceFrame = false; // an event came since the last frame
     int DemoLiftsSeen = 0;
     bool Shown = false; // Show was called: from then on an unmapped window draws nothing

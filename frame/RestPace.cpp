@@ -24,3 +24,11 @@ bool UpdateRestPace(TRestPace& pace, const TMotionFacts& facts, float dt) {
 double RestWaitMilliseconds(double frameStart, double now) {
     return std::max(0.0, frameStart + 1000.0 / RestFramesPerSecond - now);
 }
+
+bool MirrorDue(const TMirrorStamp& last, double drawnAtMs, const TMirrorStamp& now, bool resting,
+               double nowMs) {
+    if (!resting || drawnAtMs < 0 || !(last == now)) {
+        return true;
+    }
+    return nowMs - drawnAtMs >= RestMirrorRefreshMs;
+}

@@ -36,3 +36,20 @@ bool UpdateRestPace(TRestPace& pace, const TMotionFacts& facts, float dt);
 // How long to wait after a frame that started at frameStart (ms) for the rest
 // rate's next frame, at time now (ms); 0 when that time has passed.
 double RestWaitMilliseconds(double frameStart, double now);
+
+// What the mirror was last drawn for. At rest nothing it shows moves (the
+// water is not in it), so it is drawn again only when any of this changes, or
+// every RestMirrorRefreshMs for balls that creep below the rest speed.
+struct TMirrorStamp {
+    int Size = 0, ViewWidth = 0, ViewHeight = 0, Level = 0;
+    unsigned Texture = 0;
+    bool operator==(const TMirrorStamp&) const = default;
+};
+constexpr double RestMirrorRefreshMs = 1000;
+
+// Whether the mirror pass runs this frame: always unless resting (and no
+// input since the last frame); at rest when the stamp differs from the last
+// one drawn, or when that was drawn RestMirrorRefreshMs or more before nowMs.
+// drawnAtMs < 0: never drawn.
+bool MirrorDue(const TMirrorStamp& last, double drawnAtMs, const TMirrorStamp& now, bool resting,
+               double nowMs);

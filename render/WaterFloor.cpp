@@ -242,6 +242,14 @@ void RenderMirror(const TSceneInputs& scene, const TMirrorTarget& mirror, int wi
     }
 }
 
+void KeepMirror(const TMirrorTarget& mirror) {
+    glViewport(0, 0, mirror.Size, mirror.Size);
+    glDisable(GL_CLIP_PLANE0);
+    glFrontFace(GL_CCW);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, mirror.Texture);
+}
+
 void DrawWaterFloor(const TSceneInputs& scene, bool Lit) {
     const float brightness = Lit ? 1.0f : 0.5f; // the unlit (shadowed) floor at half
     if (scene.UseGLSL) {

@@ -51,6 +51,9 @@ void FitMirrorToWindow(TMirrorTarget& mirror, int wantedSize, int width, int hei
 // viewport at Size x Size, the window's frame buffer bound, GL_CCW front faces,
 // clip plane 0 off and the mirror texture bound on unit 0.
 void RenderMirror(const TSceneInputs& scene, const TMirrorTarget& mirror, int width, int height);
+// Instead of the mirror pass when the texture still holds what it would draw:
+// draws nothing and leaves the GL state the pass leaves.
+void KeepMirror(const TMirrorTarget& mirror);
 
 // The reflecting floor, the last step of DrawScene: the mirror texture
 // projected from the eye on unit 0 and "water" on unit 1, at full brightness

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -223,16 +224,20 @@ TEST_F(MainForm, ErrorsInAFrameOrInCreationReachTheTopLevel) {
 }
 
 // The window's own frames, on a clock of the test's, in the still view: with
-// the balls hanging at rest it slows to the rest rate, a lift brings the full
-// rate back on the next frame, paused mid-swing it rests again, and the view
-// turning by itself keeps the full rate.
+// the balls hanging at rest it slows to the rest rate and redraws neither the
+// cube maps nor (but once a second) the mirror; a lift brings the full rate
+// back on the next frame and both passes on the one after, paused mid-swing it rests again,
+// and the view turning by itself keeps the full rate.
 TEST_F(MainForm, AToyAtRestRestsAndALiftWakesIt) {
     Dialog.CheckBoxFullScreen.Checked = false;
     TForm1 form(160, 120);
     uint64_t ms = 5000;
     form.UseTimeSource({[&] { return uint32_t(ms); }, [&] { return ms; }, 1000});
     SetStillView(true);
+    std::map<std::string, int> passes;
+    PassTimer = [&](const char* pass, double) { ++passes[pass]; };
     const auto frames = [&](int count) {
+        passes.clear();
         for (int i = 0; i < count; ++i) {
             ms += 1000 / RestFramesPerSecond;
             form.ApplicationEvents1Idle();
@@ -240,9 +245,18 @@ TEST_F(MainForm, AToyAtRestRestsAndALiftWakesIt) {
         return form.IsResting();
     };
     EXPECT_TRUE(frames(20)) << "hanging at rest";
+    EXPECT_TRUE(frames(2 * RestFramesPerSecond)) << "hanging at rest";
+    EXPECT_EQ(passes["cubemaps"], 0);
+    EXPECT_GE(passes["mirror"], 1) << "the mirror is refreshed once a second";
+    EXPECT_LE(passes["mirror"], 2) << "the mirror is redrawn at rest";
+    EXPECT_EQ(passes["scene"], 2 * RestFramesPerSecond) << "the ripples are drawn";
     LiftBalls(Cradle, 2);
     EXPECT_FALSE(frames(1)) << "lifted";
-    EXPECT_FALSE(frames(10)) << "swinging";
+    EXPECT_FALSE(frames(1)) << "swinging";
+    EXPECT_EQ(passes["cubemaps"], 1) << "the frame after the lift";
+    EXPECT_EQ(passes["mirror"], 1) << "the frame after the lift";
+    PassTimer = nullptr;
+    EXPECT_FALSE(frames(9)) << "swinging";
     form.FormKeyPress(' '); // pause
     EXPECT_TRUE(frames(10)) << "paused mid-swing";
     form.FormKeyPress('r'); // the view turns

@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "render/glCubeMapRenderer.h"
 #include "toy/ToyControls.h"
+#include "toy/ViewControls.h"
 
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
@@ -139,6 +140,7 @@ TRunFigures RunConfiguration(const TFrameBenchOptions& options) {
     SetBenchSwitches(dialog, options);
     SetFrameOptions(options);
     ConfigForm = &dialog;
+    SetStillView(options.Still);
     TForm1 form(options.Width, options.Height, options.WindowId);
     form.Show();
     form.RunOnce();
@@ -147,6 +149,9 @@ TRunFigures RunConfiguration(const TFrameBenchOptions& options) {
     if (options.Panel) {
         form.FormKeyPress('p');
         form.FormKeyPress('2');
+    }
+    if (options.Paused) {
+        form.FormKeyPress(' ');
     }
     GetClientSize(form.Handle(), figures.Width, figures.Height);
     figures.SettleSeconds = SettleSecondsFor(options);
@@ -176,6 +181,10 @@ TRunFigures RunConfiguration(const TFrameBenchOptions& options) {
         WriteScreenshot(form, options.Screenshot);
     }
     figures.PeakResidentMegabytes = PeakResidentMegabytes();
+    if (options.Paused) {
+        form.FormKeyPress(' '); // the pause is program-wide state
+    }
+    SetStillView(false);
     ConfigForm = nullptr;
     return figures;
 }

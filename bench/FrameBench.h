@@ -22,6 +22,10 @@ struct TFrameBenchOptions {
     // curves); the frame run then also runs all effects off without it.
     bool Panel = false;
     bool Demo = false; // the demo cycle lifts the balls (the soak's hand then rests)
+    // The view never turns by itself (as pendix --still): with the balls at
+    // rest the window then draws at its rest rate. Paused: Space once drawn.
+    bool Still = false;
+    bool Paused = false;
     // The frame's pace and picture level, as the program takes them.
     bool AutoQuality = true;
     int TargetFps = 30;

@@ -29,7 +29,7 @@ const char* const Usage =
     "                    [--[no-]reflections] [--[no-]glsl] [--[no-]sound] [--compare]\n"
     "                    [--screenshot FILE.png] [--panel] [--demo]\n"
     "                    [--quality auto|full] [--target-fps N] [--max-fps N] [--level N]\n"
-    "                    [--settle S] [--window-id ID]\n"
+    "                    [--settle S] [--window-id ID] [--still] [--paused]\n"
     "       pendix-bench --physics [--lift N [--time-scale 1/K]]\n"
     "Defaults: 300 frames, windowed 800 x 600, shadows, reflections and GLSL on, sound off\n"
     "(with --sound the clicks go to the audio output, or to SDL_AUDIODRIVER's).\n"
@@ -49,7 +49,10 @@ const char* const Usage =
     "--level N fixes level N of the quality ladder (0 is full). With auto quality the\n"
     "frames are measured after S seconds (--settle, default 8) have let the level settle.\n"
     "--window-id ID draws into that X window instead of a window of its own, as the\n"
-    "screensaver does (its size is the host's; --width and --height do not apply).\n";
+    "screensaver does (its size is the host's; --width and --height do not apply).\n"
+    "--still keeps the view from turning by itself, as pendix --still does: with the\n"
+    "balls at rest the window draws at its rest rate (see cpu_share_of_a_core);\n"
+    "--paused presses Space once the first frame is drawn.\n";
 
 // Nothing may block on a click in a benchmark: errors go to stderr only.
 void MessageToStderr(const std::string& caption, const std::string& text) {
@@ -123,6 +126,10 @@ TFrameBenchOptions ParseOptions(int argc, char** argv) {
             options.Panel = true;
         } else if (arg == "--demo") {
             options.Demo = true;
+        } else if (arg == "--still") {
+            options.Still = true;
+        } else if (arg == "--paused") {
+            options.Paused = true;
         } else if (!ParseSwitch(arg, "fullscreen", options.FullScreen) &&
                    !ParseSwitch(arg, "shadows", options.Shadows) &&
                    !ParseSwitch(arg, "reflections", options.Reflections) &&

@@ -6,8 +6,9 @@
 // rate back on the next frame. Plain functions on facts the window gathers.
 #pragma once
 
-// The rest rate: enough for the ripples to flow.
-constexpr int RestFramesPerSecond = 10;
+// The rest rate: enough for the ripples to flow (their slowest swell takes
+// about 3 s to pass), and a rest frame costs about 50 ms of CPU at 800 x 600.
+constexpr int RestFramesPerSecond = 6;
 // How long everything must have been still before the frames slow down: a
 // swing's turning point, or a pause between keys, is not rest.
 constexpr float RestHoldSeconds = 0.5f;

@@ -25,6 +25,25 @@
 
 namespace {
 
+// A window made and destroyed on the display, known gone to the server.
+::Window GoneWindow(Display* display) {
+    const ::Window gone =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+    XSync(display, False);
+    XDestroyWindow(display, gone);
+    XSync(display, False);
+    return gone;
+}
+
+// A message like SDL's wake-up, to the window, left in the connection's buffer.
+void SendWakeUp(Display* display, ::Window window) {
+    XEvent wakeup{};
+    wakeup.xclient.type = ClientMessage;
+    wakeup.xclient.window = window;
+    wakeup.xclient.format = 32;
+    XSendEvent(display, window, False, NoEventMask, &wakeup);
+}
+
 // Runs in the child: returns normally only when the error did not end it.
 void WakeUpAGoneWindowThenShutDown() {
     PlatformInit();
@@ -33,18 +52,9 @@ void WakeUpAGoneWindowThenShutDown() {
     if (!wakeups || !windows) {
         _exit(3);
     }
-    const ::Window gone =
-        XCreateSimpleWindow(windows, DefaultRootWindow(windows), 0, 0, 8, 8, 0, 0, 0);
-    XSync(windows, False);
-    XDestroyWindow(windows, gone);
-    XSync(windows, False);
-    XEvent wakeup{};
-    wakeup.xclient.type = ClientMessage;
-    wakeup.xclient.window = gone;
-    wakeup.xclient.format = 32;
-    // Left in the connection's buffer: nothing reads its answer before the
-    // shutdown (a flush may read it at once, before the handler changes).
-    XSendEvent(wakeups, gone, False, NoEventMask, &wakeup);
+    // Nothing reads the wake-up's answer before the shutdown (a flush may
+    // read it at once, before the handler changes).
+    SendWakeUp(wakeups, GoneWindow(windows));
     PlatformQuit();
     XCloseDisplay(wakeups); // sends it, reads the BadWindow, with the handler now in force
     XCloseDisplay(windows);
@@ -59,14 +69,8 @@ void SendThenMapAGoneWindow() {
     if (!display) {
         _exit(3);
     }
-    const ::Window gone =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
-    XDestroyWindow(display, gone);
-    XEvent wakeup{};
-    wakeup.xclient.type = ClientMessage;
-    wakeup.xclient.window = gone;
-    wakeup.xclient.format = 32;
-    XSendEvent(display, gone, False, NoEventMask, &wakeup);
+    const ::Window gone = GoneWindow(display);
+    SendWakeUp(display, gone);
     XSync(display, False);
     XMapWindow(display, gone);
     XUnmapWindow(display, gone);

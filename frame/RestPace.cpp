@@ -30,5 +30,7 @@ bool MirrorDue(const TMirrorStamp& last, double drawnAtMs, const TMirrorStamp& n
     if (!resting || drawnAtMs < 0 || !(last == now)) {
         return true;
     }
-    return nowMs - drawnAtMs >= RestMirrorRefreshMs;
+    // A clock that went back (the 32-bit millisecond tick wraps after 49
+    // days) counts as due, or the mirror would wait for an input.
+    return nowMs < drawnAtMs || nowMs - drawnAtMs >= RestMirrorRefreshMs;
 }

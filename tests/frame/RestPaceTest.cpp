@@ -102,4 +102,34 @@ TEST(RestPace, TheWaitRunsToTheRestRatesDeadline) {
     }
 }
 
+// The mirror at rest: kept while what it was drawn for stays, drawn again
+// once that changes, once a second, on leaving rest, and after the tick wraps.
+TEST(RestPace, TheMirrorIsDrawnAgainOnlyWhenItCouldDiffer) {
+    const TMirrorStamp stamp{512, 800, 600, 0, 7};
+    TMirrorStamp resized = stamp;
+    resized.ViewHeight = 480;
+    TMirrorStamp lowered = stamp;
+    lowered.Level = 3;
+    struct TCase {
+        const char* What;
+        double DrawnAt;
+        TMirrorStamp Now;
+        bool Resting;
+        double NowMs;
+        bool Due;
+    };
+    const TCase cases[] = {
+        {"at rest, just drawn", 5000, stamp, true, 5100, false},
+        {"at rest, a second on", 5000, stamp, true, 5000 + RestMirrorRefreshMs, true},
+        {"not resting", 5000, stamp, false, 5100, true},
+        {"never drawn", -1, stamp, true, 5100, true},
+        {"the view resized", 5000, resized, true, 5100, true},
+        {"another level", 5000, lowered, true, 5100, true},
+        {"the tick wrapped", 4294967000.0, stamp, true, 200, true},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(MirrorDue(stamp, c.DrawnAt, c.Now, c.Resting, c.NowMs), c.Due) << c.What;
+    }
+}
+
 } // namespace

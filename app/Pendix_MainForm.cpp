@@ -618,9 +618,11 @@ bool TForm1::DrawFrame() {
         FrameQuality.CubeFaceStart = turn.FirstFace;
     }
     // 2. The mirror, from the view's viewport and identity matrices. At rest
-    //    it stays as it is too, but for a change of size or level.
-    const TMirrorStamp mirrorStamp{MirrorTarget.Size, viewWidth, viewHeight, FrameQuality.Level,
-                                   MirrorTarget.Texture};
+    //    it stays as it is too, but for a change of size, level or camera.
+    const TMirrorStamp mirrorStamp{
+        MirrorTarget.Size,    viewWidth,        viewHeight,       FrameQuality.Level,
+        MirrorTarget.Texture, CameraRotation.x, CameraRotation.y, CameraRotation.z,
+        CameraDistance};
     const double nowMs = FrameTimer.Source.TickCount();
     glViewport(0, 0, viewWidth, viewHeight);
     glMatrixMode(GL_TEXTURE);

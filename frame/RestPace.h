@@ -44,6 +44,8 @@ double RestWaitMilliseconds(double frameStart, double now);
 struct TMirrorStamp {
     int Size = 0, ViewWidth = 0, ViewHeight = 0, Level = 0;
     unsigned Texture = 0;
+    float CameraX = 0, CameraY = 0, CameraZ = 0; // the camera's turns, degrees
+    float CameraDistance = 0;
     bool operator==(const TMirrorStamp&) const = default;
 };
 constexpr double RestMirrorRefreshMs = 1000;

@@ -105,11 +105,13 @@ TEST(RestPace, TheWaitRunsToTheRestRatesDeadline) {
 // The mirror at rest: kept while what it was drawn for stays, drawn again
 // once that changes, once a second, on leaving rest, and after the tick wraps.
 TEST(RestPace, TheMirrorIsDrawnAgainOnlyWhenItCouldDiffer) {
-    const TMirrorStamp stamp{512, 800, 600, 0, 7};
+    const TMirrorStamp stamp{512, 800, 600, 0, 7, 15, -45, 0, -45};
     TMirrorStamp resized = stamp;
     resized.ViewHeight = 480;
     TMirrorStamp lowered = stamp;
     lowered.Level = 3;
+    TMirrorStamp turned = stamp;
+    turned.CameraY = -44.5f;
     struct TCase {
         const char* What;
         double DrawnAt;
@@ -125,6 +127,7 @@ TEST(RestPace, TheMirrorIsDrawnAgainOnlyWhenItCouldDiffer) {
         {"never drawn", -1, stamp, true, 5100, true},
         {"the view resized", 5000, resized, true, 5100, true},
         {"another level", 5000, lowered, true, 5100, true},
+        {"the camera turned", 5000, turned, true, 5100, true},
         {"the tick wrapped", 4294967000.0, stamp, true, 200, true},
     };
     for (const TCase& c : cases) {

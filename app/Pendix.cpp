@@ -76,7 +76,6 @@ int RunScreensaver(const TCommandLine& options, const THostWindowChoice& host) {
         SetLoopRunning(true);
         form.Run();
         SetLoopRunning(false);
-        std::cout.flush();
         EndScreensaverRun(); // the form's GL teardown is left out on purpose
     }
 }

@@ -606,10 +606,12 @@ bool TForm1::DrawFrame() {
     FrameScene = &scene;                      // forgotten when the frame ends, however it ends
     const TClearOnExit forgetScene{FrameScene};
     ApplyQualityToTargets(scene, viewHeight);
+    // At rest, with no input since the last frame, what the cube maps and the
+    // mirror show does not move (only the water does): both are kept.
+    const bool keepStill = Resting && !InputSinceFrame;
     // 1. Cube maps: one ball's faces while UseReflections; the turn advances
-    //    anyway. At rest they stay as they are: nothing they show moves but
-    //    the water.
-    if (!Resting || InputSinceFrame) {
+    //    anyway.
+    if (!keepStill) {
         TCubeFaceTurn turn{CubeMapTurn, FrameQuality.CubeFaceStart};
         const int faces = CubeFacesThisFrame(turn, level.CubeFacesPerFrame);
         TimedPass("cubemaps", [&] { UpdateCubeMaps(scene, turn.Turn, turn.FirstFace, faces); });
@@ -617,8 +619,8 @@ bool TForm1::DrawFrame() {
         CubeMapTurn = turn.Turn;
         FrameQuality.CubeFaceStart = turn.FirstFace;
     }
-    // 2. The mirror, from the view's viewport and identity matrices. At rest
-    //    it stays as it is too, but for a change of size, level or camera.
+    // 2. The mirror, from the view's viewport and identity matrices; kept at
+    //    rest but for a change of size, level or camera.
     const TMirrorStamp mirrorStamp{
         MirrorTarget.Size,    viewWidth,        viewHeight,       FrameQuality.Level,
         MirrorTarget.Texture, CameraRotation.x, CameraRotation.y, CameraRotation.z,
@@ -629,7 +631,7 @@ bool TForm1::DrawFrame() {
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    if (MirrorDue(MirrorDrawn, MirrorDrawnAtMs, mirrorStamp, Resting && !InputSinceFrame, nowMs)) {
+    if (MirrorDue(MirrorDrawn, MirrorDrawnAtMs, mirrorStamp, keepStill, nowMs)) {
         TimedPass("mirror", [&] { RenderMirror(scene, MirrorTarget, viewWidth, viewHeight); });
         MirrorDrawn = mirrorStamp;
         MirrorDrawnAtMs = nowMs;

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 namespace {
 
@@ -199,6 +200,7 @@ bool StopRequested() {
 }
 
 void EndScreensaverRun() {
+    std::cout.flush();
     std::fflush(nullptr);
     _exit(0);
 }

@@ -226,8 +226,8 @@ TEST_F(MainForm, ErrorsInAFrameOrInCreationReachTheTopLevel) {
 // The window's own frames, on a clock of the test's, in the still view: with
 // the balls hanging at rest it slows to the rest rate and redraws neither the
 // cube maps nor (but once a second) the mirror; a lift brings the full rate
-// back on the next frame and both passes on the one after, paused mid-swing it rests again,
-// and the view turning by itself keeps the full rate.
+// back on the next frame and both passes on the one after; paused mid-swing
+// it rests again, and the view turning by itself keeps the full rate.
 TEST_F(MainForm, AToyAtRestRestsAndALiftWakesIt) {
     Dialog.CheckBoxFullScreen.Checked = false;
     TForm1 form(160, 120);

@@ -84,19 +84,22 @@ TEST_F(DiskAudio, ClicksArePlayedAsQueuedWithSilenceBetween) {
 TEST_F(DiskAudio, AClickQueuedDuringAnotherSoundsWithIt) {
     std::string error;
     ASSERT_TRUE(OpenAudioOutput(error)) << error;
-    const std::vector<float> click =
-        SynthesizeClick(FullLoudnessSpeed, -1, AudioOutputSampleRate());
-    MixIntoAudioOutput(click);
-    MixIntoAudioOutput(click);
-    EXPECT_LE(QueuedAudioFrames(), click.size() / 2) << "mixed in, not appended";
+    const int rate = AudioOutputSampleRate();
+    // A steady tone long enough that the device is still playing it when the
+    // click comes, however the device thread is scheduled between the calls.
+    const size_t toneFrames = size_t(rate) * 3 / 10;
+    MixIntoAudioOutput(std::vector<float>(2 * toneFrames, 0.5f));
+    MixIntoAudioOutput(SynthesizeClick(FullLoudnessSpeed, -1, rate));
+    EXPECT_LE(QueuedAudioFrames(), toneFrames) << "mixed in, not appended";
     Drain(100);
     CloseAudioOutput();
     const std::vector<float> played = Played();
+    ASSERT_GE(played.size(), 2 * toneFrames / 2) << "the tone was not played";
     float peak = 0;
     for (float v : played)
         peak = std::max(peak, std::fabs(v));
-    // Two loudest clicks together would pass 1: the sum is limited.
-    EXPECT_GT(peak, LoudestPeak * 1.1f);
+    // The tone and the loudest click together would pass 1: the sum is limited.
+    EXPECT_GT(peak, LoudestPeak * 1.1f) << "the click did not sound over the tone";
     EXPECT_LE(peak, 1.0f);
 }
 

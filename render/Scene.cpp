@@ -311,11 +311,15 @@ void ApplySceneTransform(const TSceneInputs& scene) {
 }
 
 void DrawScene(const TSceneInputs& scene, bool Lit) {
+    DrawSceneBodies(scene, Lit);
+    DrawWaterFloor(scene, Lit);
+}
+
+void DrawSceneBodies(const TSceneInputs& scene, bool Lit) {
     glLightfv(GL_LIGHT0, GL_AMBIENT, LightAmbient);
     SetSceneLighting(Lit);
     DrawBallsAndRopes(scene);
     DrawChassis(scene);
-    DrawWaterFloor(scene, Lit);
 }
 
 void DrawBall(const TSceneInputs& scene, TPendixBall& ball, std::size_t index) {

@@ -118,6 +118,8 @@ void ApplySceneTransform(const TSceneInputs& scene);
 // transform the caller set; Lit chooses the lit or the unlit (ambient) state.
 // Leaves the modelview as found; lighting as Lit asks; face culling on (back).
 void DrawScene(const TSceneInputs& scene, bool Lit);
+// DrawScene without the water floor: the balls, the ropes and the chassis.
+void DrawSceneBodies(const TSceneInputs& scene, bool Lit);
 // One ball at its drawn pose (kept in ball.Matrix), environment-mapped
 // with its cube map (index: its place in the balls), through the "cubemap"
 // program with UseGLSL. Leaves units 1 and 2 without 2D texturing, unit 0

@@ -74,7 +74,17 @@ void SetUpStencilCount(const TSceneInputs& scene) {
 void DrawShadowAmbientPass(const TSceneInputs& scene) {
     glDisable(GL_LIGHTING);
     glPushMatrix();
-    DrawScene(scene, false);
+    if (scene.UseGLSL) {
+        // The lit pass draws the floor over this one without blending (the
+        // chassis' materials leave it off), so the floor is drawn lit at once
+        // and the lit pass draws it again, unlit, only where a shadow falls:
+        // the same pixels, and the costliest program run once over most of
+        // the view instead of twice.
+        DrawSceneBodies(scene, false);
+        DrawWaterFloor(scene, true);
+    } else {
+        DrawScene(scene, false);
+    }
     glPopMatrix();
 }
 
@@ -122,7 +132,16 @@ void DrawShadowLitPass(const TSceneInputs& scene) {
     glDepthFunc(GL_EQUAL);
     glEnable(GL_LIGHTING);
     glColor3f(1, 1, 1);
-    DrawScene(scene, true);
+    if (scene.UseGLSL) {
+        DrawSceneBodies(scene, true);
+        // The floor is lit already (see the ambient pass): in the shadows it
+        // is replaced by the unlit floor, as the chassis leaves blending off.
+        glDisable(GL_BLEND);
+        glStencilFunc(GL_NOTEQUAL, 0, ~0u);
+        DrawWaterFloor(scene, false);
+    } else {
+        DrawScene(scene, true);
+    }
     glDisable(GL_BLEND);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);

@@ -6,7 +6,8 @@
 
 #include "render/Scene.h"
 
-// The ambient pass: lighting off, the unlit DrawScene. Fills the depth buffer.
+// The ambient pass: lighting off, the unlit DrawScene (with GLSL, the floor
+// drawn lit already). Fills the depth buffer.
 void DrawShadowAmbientPass(const TSceneInputs& scene);
 // Every volume rebuilt for the light (chassis as they stand, balls and ropes
 // at their bodies' poses) and both stencil passes drawn, with colour and
@@ -15,7 +16,8 @@ void DrawShadowAmbientPass(const TSceneInputs& scene);
 // ends), colour writes off.
 void RenderShadowVolumes(const TSceneInputs& scene);
 // The lit pass added where the stencil count is 0 at the ambient pass's
-// depth, then the clean-up: blending, stencil test, lighting and unit 0's 2D
+// depth (with GLSL, the floor instead drawn unlit where the count is not 0),
+// then the clean-up: blending, stencil test, lighting and unit 0's 2D
 // texturing off, depth writes on, depth function GL_LESS, stencil cleared.
 void DrawShadowLitPass(const TSceneInputs& scene);
 // With ShowShadowVolumes: every volume as a translucent blue solid and its

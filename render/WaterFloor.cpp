@@ -4,6 +4,8 @@
 // behind it.
 #include "render/WaterFloor.h"
 
+#include "render/MirrorReach.h"
+
 #include "shaders/glSlangShaderManager.h"
 #include "textures/glTextureManager.h"
 
@@ -18,7 +20,7 @@ struct TFloorVertex {
     float S1, T1;
     float S2, T2;
 };
-const TFloorVertex FloorQuad[4] = {{-100, -100, 0, 0, 0, 0},
+const TFloorVertex FloorQuad[4] = {{-100, -100, 0, 0, 0, 0}, // half side FloorHalfSide
                                    {-100, 100, 0, 4, 0, 8},
                                    {100, 100, 4, 4, 8, 8},
                                    {100, -100, 4, 0, 8, 0}};
@@ -94,20 +96,49 @@ void DrawMirroredSky(const TSceneInputs& scene, bool StateOnly) {
     glPopMatrix();
 }
 
-// Unit 0's texture matrix for the reflecting floor: bias, the mirror pass's
-// projection for the current viewport, the view transform and the mirror.
-void SetProjectiveMirrorMatrix(const TSceneInputs& scene) {
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
+// Multiplies the current matrix by the floor's mirror lookup for a view of
+// the given aspect (width over height): bias, the mirror pass's projection,
+// the view transform and the mirror.
+void MultMirrorLookup(const TSceneInputs& scene, float aspect) {
     glTranslatef(0.5f, 0.5f, 0);
     glScalef(0.5f, 0.5f, 0);
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const float aspect = float(viewport[2]) / float(viewport[3]);
     SetFrustum(true, false, -1, 1, aspect, -aspect, 1, 1024);
     ApplyViewTransform(scene.CameraRotation, scene.CameraDistance);
     glScalef(1, -1, 1);
+}
+
+// Unit 0's texture matrix for the reflecting floor: the mirror lookup for the
+// current viewport.
+void SetProjectiveMirrorMatrix(const TSceneInputs& scene) {
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    MultMirrorLookup(scene, float(viewport[2]) / float(viewport[3]));
     glMatrixMode(GL_MODELVIEW);
+}
+
+// The half side of the floor square (FloorQuad).
+constexpr float FloorHalfSide = 100;
+
+// The texels of the mirror the floor of a width x height view can read. The
+// floor's clip and lookup matrices are built on the texture matrix stack of
+// the active unit and read back; that matrix is as found afterwards.
+TMirrorReach MirrorReachFor(const TSceneInputs& scene, int size, int width, int height) {
+    TMatrix4f clip, lookup;
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    const float aspect = float(height) / float(width);
+    SetFrustum(true, false, -1, 1, aspect, -aspect, 1, 1024); // the view's, as DrawMainViewSky
+    ApplyViewTransform(scene.CameraRotation, scene.CameraDistance);
+    glGetFloatv(GL_TEXTURE_MATRIX, clip.m);
+    glLoadIdentity();
+    MultMirrorLookup(scene, float(width) / float(height));
+    glGetFloatv(GL_TEXTURE_MATRIX, lookup.m);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    return FloorMirrorReach(clip, lookup, size, FloorHalfSide);
 }
 
 // What both floors do after their quad: identity texture matrix, units 2 and 1
@@ -220,6 +251,13 @@ void RenderMirror(const TSceneInputs& scene, const TMirrorTarget& mirror, int wi
         glBindFramebuffer(GL_FRAMEBUFFER, mirror.Framebuffer);
     }
     glViewport(0, 0, mirror.Size, mirror.Size);
+    // Only the texels the floor can read are drawn: the rest of the mirror
+    // (most of what is above the horizon) is never seen.
+    const TMirrorReach reach = MirrorReachFor(scene, mirror.Size, width, height);
+    if (!reach.Whole) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(reach.Rect[0], reach.Rect[1], reach.Rect[2], reach.Rect[3]);
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     const float aspect = float(width) / float(height);
     SetFrustum(true, true, -1, 1, aspect, -aspect, 1, 1024);
@@ -229,6 +267,7 @@ void RenderMirror(const TSceneInputs& scene, const TMirrorTarget& mirror, int wi
     DrawScene(scene, true);
     glDisable(GL_CLIP_PLANE0);
     DrawMirroredSky(scene, false); // only where the scene left the cleared depth
+    glDisable(GL_SCISSOR_TEST);
     glFrontFace(GL_CCW);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, mirror.Texture);

@@ -121,26 +121,6 @@ void SetProjectiveMirrorMatrix(const TSceneInputs& scene) {
 // The half side of the floor square (FloorQuad).
 constexpr float FloorHalfSide = 100;
 
-// The texels of the mirror the floor of a width x height view can read. The
-// floor's clip and lookup matrices are built on the texture matrix stack of
-// the active unit and read back; that matrix is as found afterwards.
-TMirrorReach MirrorReachFor(const TSceneInputs& scene, int size, int width, int height) {
-    TMatrix4f clip, lookup;
-    glMatrixMode(GL_TEXTURE);
-    glPushMatrix();
-    glLoadIdentity();
-    const float aspect = float(height) / float(width);
-    SetFrustum(true, false, -1, 1, aspect, -aspect, 1, 1024); // the view's, as DrawMainViewSky
-    ApplyViewTransform(scene.CameraRotation, scene.CameraDistance);
-    glGetFloatv(GL_TEXTURE_MATRIX, clip.m);
-    glLoadIdentity();
-    MultMirrorLookup(scene, float(width) / float(height));
-    glGetFloatv(GL_TEXTURE_MATRIX, lookup.m);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    return FloorMirrorReach(clip, lookup, size, FloorHalfSide);
-}
-
 // What both floors do after their quad: identity texture matrix, units 2 and 1
 // switched off, unit 0 active, the modelview popped. 3D texturing is touched
 // only where the driver has it (the noise unit).
@@ -189,6 +169,23 @@ void BindNoiseVolume(const TSceneInputs& scene) {
 }
 
 } // namespace
+
+TMirrorReach MirrorReachFor(const TSceneInputs& scene, int size, int width, int height) {
+    TMatrix4f clip, lookup;
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    const float aspect = float(height) / float(width);
+    SetFrustum(true, false, -1, 1, aspect, -aspect, 1, 1024); // the view's, as DrawMainViewSky
+    ApplyViewTransform(scene.CameraRotation, scene.CameraDistance);
+    glGetFloatv(GL_TEXTURE_MATRIX, clip.m);
+    glLoadIdentity();
+    MultMirrorLookup(scene, float(width) / float(height));
+    glGetFloatv(GL_TEXTURE_MATRIX, lookup.m);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    return FloorMirrorReach(clip, lookup, size, FloorHalfSide);
+}
 
 int MirrorTextureSizeFor(int clientHeight) {
     int size = 64;

@@ -5,6 +5,7 @@
 // is model y = -15.
 #pragma once
 
+#include "render/MirrorReach.h"
 #include "render/Scene.h"
 
 // The floor's height in model space (the scene transform's y = 0 is 15 above it).
@@ -51,6 +52,11 @@ void FitMirrorToWindow(TMirrorTarget& mirror, int wantedSize, int width, int hei
 // viewport at Size x Size, the window's frame buffer bound, GL_CCW front faces,
 // clip plane 0 off and the mirror texture bound on unit 0.
 void RenderMirror(const TSceneInputs& scene, const TMirrorTarget& mirror, int width, int height);
+// The texels of a mirror of size texels a side that the floor of a width x
+// height view can read; RenderMirror draws only these. The matrices are
+// built on the active unit's texture matrix stack and read back; every
+// matrix is as found afterwards, the matrix mode GL_MODELVIEW.
+TMirrorReach MirrorReachFor(const TSceneInputs& scene, int size, int width, int height);
 // Instead of the mirror pass when the texture still holds what it would draw:
 // draws nothing and leaves the GL state the pass leaves.
 void KeepMirror(const TMirrorTarget& mirror);

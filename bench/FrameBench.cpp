@@ -10,6 +10,7 @@
 #include "app/Pendix_MainForm.h"
 #include "frame/FrameQuality.h"
 #include "platform/Clock.h"
+#include "platform/Events.h"
 #include "render/glCubeMapRenderer.h"
 #include "toy/ToyControls.h"
 #include "toy/ViewControls.h"
@@ -20,11 +21,15 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -57,6 +62,7 @@ struct TRunFigures {
     double CpuSeconds = 0; // the process's, during the measured frames
 
     double MillisecondsPerFrame() const { return Frames ? Seconds * 1000.0 / Frames : 0; }
+    std::vector<double> WakeMilliseconds; // --wake: one a trial
 };
 
 // The process's peak resident set so far.
@@ -132,6 +138,53 @@ void WriteScreenshot(TForm1& form, const std::string& path) {
     }
 }
 
+int64_t SteadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The time from an event posted while the window rests (from another thread,
+// at a random moment) to the end of the first frame begun after it, as often
+// as asked; the window must rest again before each trial. Stops after 5 s a
+// trial on average (a window that never rests yields fewer figures).
+std::vector<double> MeasureWakeUps(TForm1& form, int trials) {
+    std::vector<double> wakes;
+    std::atomic<bool> resting{false}, done{false};
+    std::atomic<int64_t> postedAt{-1}; // -1: no event waiting to be timed
+    std::thread poster([&] {
+        std::mt19937 random(11);
+        std::uniform_int_distribution<int> delay(0, 170); // about one rest frame
+        while (!done) {
+            if (!resting || postedAt >= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
+            postedAt = SteadyNanoseconds();
+            PostWakeEvent();
+        }
+    });
+    const int64_t deadline = SteadyNanoseconds() + int64_t(trials) * 5000000000LL;
+    while (int(wakes.size()) < trials && SteadyNanoseconds() < deadline) {
+        const int64_t begun = SteadyNanoseconds();
+        if (!form.RunOnce()) {
+            break;
+        }
+        const int64_t posted = postedAt;
+        if (posted >= 0 && begun >= posted) {
+            wakes.push_back(double(SteadyNanoseconds() - posted) / 1e6);
+            resting = false;
+            postedAt = -1;
+        } else {
+            resting = posted < 0 && form.IsResting();
+        }
+    }
+    done = true;
+    poster.join();
+    return wakes;
+}
+
 TRunFigures RunConfiguration(const TFrameBenchOptions& options) {
     TRunFigures figures;
     figures.Switches = options;
@@ -177,6 +230,9 @@ TRunFigures RunConfiguration(const TFrameBenchOptions& options) {
         }
         figures.PassMilliseconds = passes.Medians();
     }
+    if (options.WakeTrials > 0) {
+        figures.WakeMilliseconds = MeasureWakeUps(form, options.WakeTrials);
+    }
     if (!options.Screenshot.empty()) {
         WriteScreenshot(form, options.Screenshot);
     }
@@ -187,6 +243,16 @@ TRunFigures RunConfiguration(const TFrameBenchOptions& options) {
     SetStillView(false);
     ConfigForm = nullptr;
     return figures;
+}
+
+// {"trials": N, "median": ms, "max": ms} of the wake-up times.
+std::string WakeJson(std::vector<double> milliseconds) {
+    std::sort(milliseconds.begin(), milliseconds.end());
+    const std::size_t n = milliseconds.size();
+    std::ostringstream out;
+    out << "{\"trials\": " << n << ", \"median\": " << (n ? milliseconds[n / 2] : 0)
+        << ", \"max\": " << (n ? milliseconds.back() : 0) << "}";
+    return out.str();
 }
 
 std::string Json(const TRunFigures& f) {
@@ -214,7 +280,11 @@ std::string Json(const TRunFigures& f) {
         << ", \"cpu_share_of_a_core\": " << (f.Seconds > 0 ? f.CpuSeconds / f.Seconds : 0)
         << ", \"startup_ms\": " << f.StartupMilliseconds
         << ", \"rss_mb\": " << f.PeakResidentMegabytes
-        << ", \"passes_ms\": " << PassesJson(f.PassMilliseconds) << "}";
+        << ", \"passes_ms\": " << PassesJson(f.PassMilliseconds);
+    if (f.Switches.WakeTrials > 0) {
+        out << ", \"wake_ms\": " << WakeJson(f.WakeMilliseconds);
+    }
+    out << "}";
     return out.str();
 }
 

@@ -26,6 +26,9 @@ struct TFrameBenchOptions {
     // rest the window then draws at its rest rate. Paused: Space once drawn.
     bool Still = false;
     bool Paused = false;
+    // With Still: this many times, an event posted at a random moment while
+    // the window rests, timed to the end of the first frame begun after it.
+    int WakeTrials = 0;
     // The frame's pace and picture level, as the program takes them.
     bool AutoQuality = true;
     int TargetFps = 30;

@@ -29,7 +29,7 @@ const char* const Usage =
     "                    [--[no-]reflections] [--[no-]glsl] [--[no-]sound] [--compare]\n"
     "                    [--screenshot FILE.png] [--panel] [--demo]\n"
     "                    [--quality auto|full] [--target-fps N] [--max-fps N] [--level N]\n"
-    "                    [--settle S] [--window-id ID] [--still] [--paused]\n"
+    "                    [--settle S] [--window-id ID] [--still] [--paused] [--wake N]\n"
     "       pendix-bench --physics [--lift N [--time-scale 1/K]]\n"
     "Defaults: 300 frames, windowed 800 x 600, shadows, reflections and GLSL on, sound off\n"
     "(with --sound the clicks go to the audio output, or to SDL_AUDIODRIVER's).\n"
@@ -52,7 +52,9 @@ const char* const Usage =
     "screensaver does (its size is the host's; --width and --height do not apply).\n"
     "--still keeps the view from turning by itself, as pendix --still does: with the\n"
     "balls at rest the window draws at its rest rate (see cpu_share_of_a_core);\n"
-    "--paused presses Space once the first frame is drawn.\n";
+    "--paused presses Space once the first frame is drawn.\n"
+    "--wake N (with --still) then posts an event N times at a random moment while the\n"
+    "window rests and reports how long until the first frame begun after it ended.\n";
 
 // Nothing may block on a click in a benchmark: errors go to stderr only.
 void MessageToStderr(const std::string& caption, const std::string& text) {
@@ -130,6 +132,8 @@ TFrameBenchOptions ParseOptions(int argc, char** argv) {
             options.Still = true;
         } else if (arg == "--paused") {
             options.Paused = true;
+        } else if (arg == "--wake" && hasValue) {
+            options.WakeTrials = ParseWholeNumber(arg, argv[++i], 1000);
         } else if (!ParseSwitch(arg, "fullscreen", options.FullScreen) &&
                    !ParseSwitch(arg, "shadows", options.Shadows) &&
                    !ParseSwitch(arg, "reflections", options.Reflections) &&
@@ -137,6 +141,9 @@ TFrameBenchOptions ParseOptions(int argc, char** argv) {
                    !ParseSwitch(arg, "sound", options.Sound)) {
             throw std::invalid_argument("unknown or incomplete option '" + arg + "'");
         }
+    }
+    if (options.WakeTrials > 0 && !options.Still) {
+        throw std::invalid_argument("--wake goes with --still");
     }
     return options;
 }

@@ -169,3 +169,9 @@ bool DispatchWindowEvents(TWindowHandle window, const TFormEvents& events, TImGu
 void WaitForEvents(int milliseconds) {
     SDL_WaitEventTimeout(nullptr, milliseconds);
 }
+
+void PostWakeEvent() {
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
+}

@@ -50,3 +50,7 @@ bool DispatchWindowEvents(TWindowHandle window, const TFormEvents& events,
 // Waits until an event is queued or milliseconds have passed; the event stays
 // queued for the next DispatchWindowEvents.
 void WaitForEvents(int milliseconds);
+// Queues an event of no window that ends a WaitForEvents and counts as an
+// event for DispatchWindowEvents; callable from any thread (the benchmark's
+// stand-in for a key pressed while the window rests).
+void PostWakeEvent();

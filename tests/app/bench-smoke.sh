@@ -57,6 +57,13 @@ grep -Eq '"passes_ms": \{[^}]*"panel": [0-9]' "$tmp/panel.json" ||
 expect_fields "$(cat "$tmp/demo.json")" '"demo_lifts": 2' '"panel": true' '"gl_errors": 0' \
   '"nan": false'
 
+# At rest, events posted while the window waits are timed to the frame after
+# them (a slow build may not rest again in time for the second).
+"$1" --still --wake 2 --frames 3 --settle 1 --no-shadows --no-reflections --no-glsl \
+  >"$tmp/wake.json"
+grep -Eq '"wake_ms": \{"trials": [12], "median": [0-9.]*[1-9]' "$tmp/wake.json" ||
+  { echo "FAIL: no wake-up timed in: $(cat "$tmp/wake.json")" >&2; exit 1; }
+
 for n in 1 2 3 4; do
   leaving=$(seq -s ', ' $((5 - n)) 4)
   "$1" --physics --lift "$n" >"$tmp/lift.json"
@@ -74,7 +81,7 @@ for view in all-on:"" no-shadows:--no-shadows no-reflections:--no-reflections no
   expect_png "$2/${view%%:*}.png" 800 600
 done
 
-for bad in "--frames 0" "--width 0" "--height x" "--seconds -1"; do
+for bad in "--frames 0" "--width 0" "--height x" "--seconds -1" "--wake 2"; do
   # shellcheck disable=SC2086
   if "$1" $bad >/dev/null 2>"$tmp/err"; then
     echo "FAIL: '$bad' accepted" >&2; exit 1

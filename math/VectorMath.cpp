@@ -3,9 +3,13 @@
 
 #include <cmath>
 
-TVector3f Vector3f(float x, float y, float z) { return {x, y, z}; }
+TVector3f Vector3f(float x, float y, float z) {
+    return {x, y, z};
+}
 
-TVector4f Vector4f(float x, float y, float z, float w) { return {x, y, z, w}; }
+TVector4f Vector4f(float x, float y, float z, float w) {
+    return {x, y, z, w};
+}
 
 TVector3f VectorCross(const TVector3f& a, const TVector3f& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -79,6 +83,14 @@ TVector3f MatrixTransformPoint(const TMatrix4f& matrix, const TVector3f& p) {
     TVector3f r = p;
     MatrixRotateVector(matrix, r);
     return {r.x + matrix.m[12], r.y + matrix.m[13], r.z + matrix.m[14]};
+}
+
+TVector4f MatrixTransformPointW(const TMatrix4f& matrix, const TVector3f& p) {
+    const float* m = matrix.m;
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+            m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14],
+            m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15]};
 }
 
 TVector3f MatrixInverseTransformPoint(const TMatrix4f& matrix, const TVector3f& p) {

@@ -40,5 +40,8 @@ TMatrix4f MatrixRotationY(float angle);
 // Applies a first and b second; safe when the result is stored over an input.
 TMatrix4f MatrixMultiply(const TMatrix4f& a, const TMatrix4f& b);
 TVector3f MatrixTransformPoint(const TMatrix4f& matrix, const TVector3f& p);
+// The point (w = 1) through all four rows, as GL transforms a vertex: for a
+// projection, its clip coordinates.
+TVector4f MatrixTransformPointW(const TMatrix4f& matrix, const TVector3f& p);
 // Exact inverse of MatrixTransformPoint for orthonormal rotation parts.
 TVector3f MatrixInverseTransformPoint(const TMatrix4f& matrix, const TVector3f& p);

@@ -11,13 +11,6 @@
 
 namespace {
 
-TVector4f Apply(const TMatrix4f& m, const TVector3f& p) {
-    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
-            m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14],
-            m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15]};
-}
-
 // Signed distance-like value of a clip-space point to one of the view
 // volume's five finite planes (x, y within +-w, z above -w); >= 0 inside.
 float PlaneValue(const TVector4f& c, int plane) {
@@ -44,8 +37,8 @@ std::vector<TVector3f> VisibleFloor(const TMatrix4f& clip, float half) {
         for (std::size_t i = 0; i < polygon.size(); ++i) {
             const TVector3f& a = polygon[i];
             const TVector3f& b = polygon[(i + 1) % polygon.size()];
-            const float da = PlaneValue(Apply(clip, a), plane);
-            const float db = PlaneValue(Apply(clip, b), plane);
+            const float da = PlaneValue(MatrixTransformPointW(clip, a), plane);
+            const float db = PlaneValue(MatrixTransformPointW(clip, b), plane);
             if (da >= 0) {
                 kept.push_back(a);
             }
@@ -61,17 +54,16 @@ std::vector<TVector3f> VisibleFloor(const TMatrix4f& clip, float half) {
 }
 
 // One axis's texel span [first, last) from the lookups' range, two texels
-// wider each way for linear filtering and rounding; false when it reaches
-// past an edge (the lookup repeats there, so every texel may be read).
-bool TexelSpan(float lo, float hi, int size, int& first, int& last) {
+// wider each way for linear filtering and rounding; first and last are left
+// as they are when it reaches past an edge (the lookup repeats there, so
+// every texel may be read).
+void TexelSpan(float lo, float hi, int size, int& first, int& last) {
     const float a = std::floor(lo * float(size)) - 2;
     const float b = std::ceil(hi * float(size)) + 2;
-    if (!(a >= 0) || !(b <= float(size))) {
-        return false;
+    if (a >= 0 && b <= float(size)) {
+        first = int(a);
+        last = int(b);
     }
-    first = int(a);
-    last = int(b);
-    return true;
 }
 
 } // namespace
@@ -86,7 +78,7 @@ TMirrorReach FloorMirrorReach(const TMatrix4f& floorClip, const TMatrix4f& floor
     }
     float sLo = INFINITY, sHi = -INFINITY, tLo = INFINITY, tHi = -INFINITY;
     for (const TVector3f& p : floor) {
-        const TVector4f l = Apply(floorLookup, p);
+        const TVector4f l = MatrixTransformPointW(floorLookup, p);
         for (float b : {0.0f, MirrorRippleReach}) {
             const float q = l.w + b;
             if (!(q > 1e-3f)) {
@@ -100,15 +92,9 @@ TMirrorReach FloorMirrorReach(const TMatrix4f& floorClip, const TMatrix4f& floor
             }
         }
     }
-    int x0 = 0, x1 = size, y0 = 0, y1 = size;
-    if (!TexelSpan(sLo, sHi, size, x0, x1)) {
-        x0 = 0;
-        x1 = size;
-    }
-    if (!TexelSpan(tLo, tHi, size, y0, y1)) {
-        y0 = 0;
-        y1 = size;
-    }
+    int x0 = 0, x1 = size, y0 = 0, y1 = size; // kept where a span reaches past an edge
+    TexelSpan(sLo, sHi, size, x0, x1);
+    TexelSpan(tLo, tHi, size, y0, y1);
     reach.Whole = x0 == 0 && x1 == size && y0 == 0 && y1 == size;
     reach.Rect[0] = x0;
     reach.Rect[1] = y0;

@@ -14,12 +14,6 @@
 
 namespace {
 
-TVector4f Transform(const TMatrix4f& m, float x, float y, float z, float w) {
-    return {m[0] * x + m[4] * y + m[8] * z + m[12] * w, m[1] * x + m[5] * y + m[9] * z + m[13] * w,
-            m[2] * x + m[6] * y + m[10] * z + m[14] * w,
-            m[3] * x + m[7] * y + m[11] * z + m[15] * w};
-}
-
 // The window rectangle of a set of points, grown as points are added; false
 // once a point lies behind the near plane (no finite rectangle then).
 struct TWindowBounds {
@@ -29,7 +23,7 @@ struct TWindowBounds {
     bool Finite = true;
 
     void Add(float x, float y, float z) {
-        const TVector4f c = Transform(Clip, x, y, z, 1);
+        const TVector4f c = MatrixTransformPointW(Clip, {x, y, z});
         if (!(c.w >= View.Near * 0.999f)) {
             Finite = false;
             return;

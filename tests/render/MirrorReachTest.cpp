@@ -74,11 +74,6 @@ TMatrix4f FloorLookup(const TView& v) {
                Scale(1, -1, 1));
 }
 
-TVector4f Apply(const TMatrix4f& m, float x, float y, float z) {
-    return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
-            m[2] * x + m[6] * y + m[10] * z + m[14], m[3] * x + m[7] * y + m[11] * z + m[15]};
-}
-
 bool InSpan(int texel, int first, int count) {
     return texel >= first && texel < first + count;
 }
@@ -106,10 +101,10 @@ TEST(MirrorReach, EveryTexelAVisibleFloorPointReadsIsInside) {
         int checked = 0;
         for (int n = 0; n < 20000; ++n) {
             const float x = onFloor(random), z = onFloor(random);
-            const TVector4f c = Apply(clip, x, 0, z);
+            const TVector4f c = MatrixTransformPointW(clip, {x, 0, z});
             if (std::fabs(c.x) > c.w || std::fabs(c.y) > c.w || c.z < -c.w)
                 continue; // not in the view
-            const TVector4f l = Apply(lookup, x, 0, z);
+            const TVector4f l = MatrixTransformPointW(lookup, {x, 0, z});
             const float q = l.w + ripple(random);
             const float st[2] = {(l.x + ripple(random)) / q, (l.y + ripple(random)) / q};
             for (int axis = 0; axis < 2; ++axis) {

@@ -138,6 +138,7 @@ TWindowHandle AdoptHostWindow(unsigned long windowId) {
         throw EPlatformError(std::string("Cannot draw into the window ") + id +
                              ": it does not exist");
     }
+    EndOnErrorsAboutExpectedWindow(EndScreensaverRun); // the host gone: see XErrors.h
     return window;
 }
 
@@ -175,6 +176,7 @@ void GetHostWindowSize(TWindowHandle window, int& width, int& height) {
 
 void ForgetHostWindow(TWindowHandle window) {
     if (IsHostWindow(window)) {
+        EndOnErrorsAboutExpectedWindow(nullptr);
         Host = THost{};
     }
 }

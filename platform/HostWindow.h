@@ -3,8 +3,9 @@
 // such a window but sends no events for it, so the host's size is read from
 // the X server once per pass of the loop, and its end is noticed there too.
 // While a host window is in use Pendix changes nothing of it: no mapping,
-// moving, resizing, title or cursor; X errors are counted, never fatal; the
-// display going away and SIGTERM/SIGINT end the program with status 0.
+// moving, resizing, title or cursor; X errors are counted, never fatal, but
+// for those about the host once adopted: the host is gone then, and like the
+// display going away and SIGTERM/SIGINT that ends the program with status 0.
 #pragma once
 
 #include "platform/Window.h"

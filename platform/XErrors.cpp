@@ -10,6 +10,7 @@ namespace {
 
 unsigned long ExpectedWindow = 0;
 bool Reported = false;
+void (*EndOnGone)() = nullptr;
 
 bool IsAboutAGoneWindow(const XErrorEvent& event) {
     return event.error_code == BadWindow || event.error_code == BadDrawable;
@@ -28,6 +29,10 @@ bool IsExpected(const XErrorEvent& event) {
 }
 
 int ReportXErrorOnce(Display* display, XErrorEvent* event) {
+    if (EndOnGone && ExpectedWindow != 0 && event->resourceid == ExpectedWindow &&
+        IsAboutAGoneWindow(*event)) {
+        EndOnGone();
+    }
     if (!IsExpected(*event) && !Reported) {
         char text[256] = "";
         XGetErrorText(display, event->error_code, text, sizeof text);
@@ -46,4 +51,8 @@ void InstallXErrorHandler() {
 
 void ExpectXErrorsAbout(unsigned long windowId) {
     ExpectedWindow = windowId;
+}
+
+void EndOnErrorsAboutExpectedWindow(void (*end)()) {
+    EndOnGone = end;
 }

@@ -1,12 +1,14 @@
 // A host window (one Pendix did not make) on a real X server: its map state as
-// the frame reads it, and the watcher that ends the program when the host is
-// destroyed, which must never signal a process that only took the program's
-// pid after the program was gone.
+// the frame reads it, the end of the run when the host is destroyed under the
+// drawing, and the watcher that ends the program when the host is destroyed,
+// which must never signal a process that only took the program's pid after
+// the program was gone.
 #include "platform/HostWindow.h"
 #include "platform/Window.h"
 
 #include <gtest/gtest.h> // before Xlib, whose macros (None, Bool) it would trip on
 #include <X11/Xlib.h>
+#include <epoxy/gl.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,6 +115,68 @@ TEST(HostWindow, WatcherNeverSignalsAProcessThatTookTheProgramsPid) {
     waitpid(other, nullptr, 0);
     EXPECT_EQ(ended, 0) << "the process that took pid " << program << " was ended by signal "
                         << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+// Waits up to 10 s for the child to end (then kills it); its wait status.
+int WaitForChild(pid_t child) {
+    for (int tick = 0; tick < 1000; ++tick) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            return status;
+        }
+        SleepMs(10);
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+// The host destroyed between two frames. The GL driver asks the server for the
+// window's size at the next frame, gets an error, and would go on with the
+// sizes the failed request never wrote (Mesa's software driver then corrupts
+// its heap). The run ends at that error instead, with status 0. The child
+// forks before SDL starts in this process (the watcher's test forks too).
+TEST(HostWindow, AHostDestroyedUnderTheDrawingEndsTheRunAtTheFirstErrorAboutIt) {
+    XHost host;
+    ASSERT_NE(host.XDisplay, nullptr);
+    host.Map(true);
+    int drawn[2], destroyed[2];
+    ASSERT_EQ(pipe(drawn), 0);
+    ASSERT_EQ(pipe(destroyed), 0);
+    const pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        const TWindowHandle window = AdoptHostWindow(host.Id);
+        const TGLContextHandle context = CreateRenderingContext(window);
+        ActivateRenderingContext(window, context);
+        const auto frame = [window] {
+            glClear(GL_COLOR_BUFFER_BIT);
+            SwapWindowBuffers(window);
+            glFinish();
+        };
+        frame();
+        char byte = 1;
+        (void)!write(drawn[1], &byte, 1);
+        (void)!read(destroyed[0], &byte, 1);
+        for (int count = 0; count < 10; ++count) {
+            frame();
+        }
+        _exit(3); // drew on into a window that is gone
+    }
+    char byte = 0;
+    ASSERT_EQ(read(drawn[0], &byte, 1), 1) << "the child drew no first frame";
+    XDestroyWindow(host.XDisplay, host.Id);
+    XSync(host.XDisplay, False);
+    (void)!write(destroyed[1], &byte, 1);
+    const int status = WaitForChild(program);
+    for (const int end : {drawn[0], drawn[1], destroyed[0], destroyed[1]}) {
+        close(end);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                : "status " + std::to_string(WEXITSTATUS(status)) +
+                                      (WEXITSTATUS(status) == 3 ? ": drew on" : ""));
 }
 
 // What the frame asks before it draws: the size (which reads the map state

@@ -4,6 +4,7 @@
 
 #include "app/Pendix_Configuration.h"
 #include "app/Pendix_MainForm.h"
+#include "frame/FrameQuality.h"
 #include "frame/TimeScale.h"
 #include "platform/ScreenSaver.h"
 #include "sound/CradleSound.h"
@@ -23,6 +24,15 @@ std::string EffectAnswer(const char* what, bool on, const std::string& missing) 
     return missing.empty() ? OnOff(what, on) : std::string(what) + " unavailable: " + missing;
 }
 
+// Switched on where the level in effect leaves them out: drawn once it climbs.
+std::string ShadowsAnswer() {
+    const std::string answer =
+        EffectAnswer("Shadows", UseShadows, ShadowsMissing(DriverCapabilities));
+    return UseShadows && !CurrentQualityLevel().Shadows
+               ? answer + ", left out at this quality level"
+               : answer;
+}
+
 std::string ShadersAnswer() {
     if (ShaderManager) {
         return OnOff("Shaders", UseGLSL);
@@ -40,7 +50,7 @@ std::string ShadersAnswer() {
 void AnswerKey(char key) {
     switch (key) {
     case 's':
-        SayInCorner(EffectAnswer("Shadows", UseShadows, ShadowsMissing(DriverCapabilities)));
+        SayInCorner(ShadowsAnswer());
         break;
     case 'c':
         SayInCorner(
@@ -66,6 +76,12 @@ void AnswerKey(char key) {
         break;
     default:
         break;
+    }
+}
+
+void AnswerLevelShadows(bool levelShadows) {
+    if (UseShadows) {
+        SayInCorner(OnOff("Shadows", levelShadows));
     }
 }
 

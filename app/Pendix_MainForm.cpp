@@ -601,6 +601,10 @@ bool TForm1::DrawFrame() {
     const TQualityLevel& level = CurrentQualityLevel();
     int viewWidth = width, viewHeight = height;
     const bool scaled = ChooseViewSize(width, height, viewWidth, viewHeight);
+    if (level.Shadows != LevelShadows) {
+        AnswerLevelShadows(level.Shadows);
+        LevelShadows = level.Shadows;
+    }
     TSceneInputs scene = SceneInputs();
     scene.RopeLines = FrameQuality.Level > 0; // below full, thin ropes stay whole lines
     FrameScene = &scene;                      // forgotten when the frame ends, however it ends
@@ -647,7 +651,7 @@ bool TForm1::DrawFrame() {
     //    pass, the stencil volumes and the additive lit pass; then the sky.
     TimedPass("scene", [&] {
         ApplySceneTransform(scene);
-        if (UseShadows) {
+        if (UseShadows && level.Shadows) {
             TimedPass("shadows", [&] { DrawShadowedScene(scene); });
         } else {
             TimedPass("lit", [&] { DrawScene(scene, true); });

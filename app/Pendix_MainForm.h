@@ -152,7 +152,8 @@ class TForm1 {
     TFormEvents Events;
     bool Closed = false;
     bool LastFrameDrawn = true;
-    double FrameWait = 0; // ms to the frame limit's next deadline
+    bool LevelShadows = true; // the level drawn last draws shadows (corner line on a change)
+    double FrameWait = 0;     // ms to the frame limit's next deadline
     // At rest: the frames come at the rest rate, and the wait before the next
     // ends early on an event.
     TRestPace RestPace;

@@ -10,7 +10,7 @@ namespace {
 const TQualityLevel Ladder[] = {
     {6, 256, 1.0f}, // full
     {1, 256, 1.0f}, {1, 128, 1.0f}, {1, 64, 1.0f}, {1, 64, 0.85f},
-    {1, 64, 0.7f},  {1, 64, 0.6f},  {1, 64, 0.5f},
+    {1, 64, 0.7f},  {1, 64, 0.6f},  {1, 64, 0.5f}, {1, 64, 0.5f, false},
 };
 constexpr int LadderSize = int(sizeof Ladder / sizeof Ladder[0]);
 
@@ -41,8 +41,9 @@ std::string QualityLevelName(int level) {
     }
     const TQualityLevel& q = QualityLevelAt(level);
     char text[96];
-    std::snprintf(text, sizeof text, "level %d (view %.2f, cube faces %d x %d)", level,
-                  double(q.RenderScale), q.CubeFacesPerFrame, q.CubeFaceSize);
+    std::snprintf(text, sizeof text, "level %d (view %.2f, cube faces %d x %d%s)", level,
+                  double(q.RenderScale), q.CubeFacesPerFrame, q.CubeFaceSize,
+                  q.Shadows ? "" : ", shadows off");
     return text;
 }
 

@@ -7,6 +7,8 @@
 // cube face a frame instead of six changes nothing in a picture at rest,
 // smaller faces change the balls a little, and a smaller 3D view (drawn into
 // an off-screen target, down to one half of the window) changes everything.
+// Only when the smallest view is not enough does the last level leave the
+// shadows out (they cost the two passes after the unlit one).
 #pragma once
 
 #include <string>
@@ -15,6 +17,7 @@ struct TQualityLevel {
     int CubeFacesPerFrame = 6; // faces of the balls' cube maps redrawn a frame
     int CubeFaceSize = 256;    // texels along a face's edge
     float RenderScale = 1.0f;  // the 3D view's size over the window's
+    bool Shadows = true;       // drawn, where the user has them on
 };
 
 // The ladder, level 0 first.
@@ -23,7 +26,8 @@ const TQualityLevel& QualityLevelAt(int level);
 // The cheapest level usable: without framebuffer objects only the levels
 // that draw the view at the window's own size.
 int LowestQualityLevel(bool framebufferObjects);
-// "full" for level 0, else "level N (view 0.75, cube faces 2 x 64)".
+// "full" for level 0, else "level N (view 0.75, cube faces 2 x 64)", with
+// ", shadows off" where the level leaves them out.
 std::string QualityLevelName(int level);
 
 // The scaled view's size for a window (at least 1 x 1).

@@ -4,6 +4,7 @@
 #include "app/Pendix.h"
 #include "app/Pendix_Configuration.h"
 #include "app/Pendix_MainForm.h"
+#include "frame/FrameQuality.h"
 #include "toy/ViewControls.h"
 #include "physics/Lift.h"
 #include "physics/Newton.h"
@@ -264,6 +265,38 @@ TEST_F(MainForm, AToyAtRestRestsAndALiftWakesIt) {
     EXPECT_FALSE(frames(10)) << "turning";
     form.FormKeyPress(' ');
     SetStillView(false);
+}
+
+// Where the smallest view is not enough, the last level leaves the shadows
+// out: no shadow passes, and the corner says so as the key would. Switched on
+// by the key at that level, they are said to wait for a higher one; back at
+// full they are drawn and said to be on.
+TEST_F(MainForm, TheLastLevelLeavesTheShadowsOutAndSaysSoInTheCorner) {
+    Dialog.CheckBoxFullScreen.Checked = false;
+    TForm1 form(160, 120);
+    form.Show();
+    ASSERT_TRUE(UseShadows);
+    std::map<std::string, int> passes;
+    PassTimer = [&](const char* pass, double) { ++passes[pass]; };
+    const auto frameAt = [&](int level) {
+        FrameQuality.Level = level;
+        passes.clear();
+        EXPECT_TRUE(form.DrawFrame());
+    };
+    frameAt(0);
+    EXPECT_EQ(passes["shadows"], 1) << "full";
+    frameAt(QualityLevelCount() - 1);
+    EXPECT_EQ(passes["shadows"], 0) << "the last level";
+    EXPECT_EQ(passes["lit"], 1) << "the last level";
+    EXPECT_EQ(CornerLine(), "Shadows off");
+    form.FormKeyPress('s');
+    form.FormKeyPress('s');
+    EXPECT_EQ(CornerLine(), "Shadows on, left out at this quality level");
+    frameAt(QualityLevelCount() - 2);
+    EXPECT_EQ(passes["shadows"], 1) << "the level above the last";
+    EXPECT_EQ(CornerLine(), "Shadows on");
+    PassTimer = nullptr;
+    FrameQuality.Level = 0;
 }
 
 } // namespace

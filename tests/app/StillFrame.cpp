@@ -1,5 +1,6 @@
-// pendix-still-frame OUT.ppm [LEVEL [WIDTH HEIGHT]]: draws one frame that
-// depends on nothing but the driver (every effect on, 400 x 300, the default
+// pendix-still-frame OUT.ppm [LEVEL [WIDTH HEIGHT]] [--no-shadows]
+// [--no-reflections]: draws one frame that depends on nothing but the driver
+// (every effect on unless switched off, 400 x 300, the default
 // view, clocks at zero, no physics step; enough frames first that every
 // ball's cube map shows the others) and writes the back buffer as a binary
 // PPM. LEVEL is a level of the quality ladder: "full" (the default), "lowest"
@@ -35,13 +36,28 @@ void WritePpm(const char* path, int width, int height, const std::vector<unsigne
 } // namespace
 
 int main(int argc, char** argv) {
+    // The switches last, after the positional arguments.
+    bool shadows = true, reflections = true;
+    while (argc > 2 && std::string(argv[argc - 1]).rfind("--no-", 0) == 0) {
+        const std::string flag = argv[--argc];
+        if (flag == "--no-shadows") {
+            shadows = false;
+        } else if (flag == "--no-reflections") {
+            reflections = false;
+        } else {
+            argc = 0; // not a switch of ours: the usage below
+        }
+    }
     if (argc != 2 && argc != 3 && argc != 5) {
-        std::fprintf(stderr, "usage: pendix-still-frame OUT.ppm [full|lowest|LEVEL [W H]]\n");
+        std::fprintf(stderr, "usage: pendix-still-frame OUT.ppm [full|lowest|LEVEL [W H]] "
+                             "[--no-shadows] [--no-reflections]\n");
         return 2;
     }
     try {
         TConfigForm dialog;
         dialog.CheckBoxFullScreen.Checked = false;
+        dialog.CheckBoxShadows.Checked = shadows;
+        dialog.CheckBoxReflections.Checked = reflections;
         ConfigForm = &dialog;
         const std::string level = argc >= 3 ? argv[2] : "full";
         FrameOptions = TFrameOptions{};

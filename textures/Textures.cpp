@@ -163,10 +163,12 @@ struct TJpegErrorManager {
     std::longjmp(manager->Jump, 1);
 }
 
-// Warnings are silent, except that data ending before the picture does is an error:
-// libjpeg would otherwise make up the missing part.
+// Warnings are silent, except that data ending before the picture does, at the
+// file's end or at a marker, is an error: libjpeg would otherwise make up the
+// missing part (a few hundred bytes could stand for millions of grey pixels).
 void JpegEmitMessage(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
+    const int code = info->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) {
         JpegErrorExit(info);
     }
 }
@@ -176,11 +178,11 @@ void JpegOutputMessage(j_common_ptr) {}
 enum class TJpegStage { Header, Data, TooLarge, Done };
 
 // Runs libjpeg between setjmp and the end. Only objects owned by the caller change
-// here, so nothing with a destructor is skipped by the jump. Pixels get the rows top
-// first, R, G, B, 255 each.
+// here, so nothing with a destructor is skipped by the jump. libjpeg writes the
+// pixels itself, R, G, B, 255 each, and each row where GL wants it: the file's
+// top row last.
 TJpegStage DecodeJpegWithLibjpeg(jpeg_decompress_struct& info, TJpegErrorManager& errors,
-                                 TBytes bytes, TJpegStage& stage, TDecodedImage& image,
-                                 std::vector<std::uint8_t>& row) {
+                                 TBytes bytes, TJpegStage& stage, TDecodedImage& image) {
     if (setjmp(errors.Jump) != 0) {
         return stage;
     }
@@ -191,30 +193,25 @@ TJpegStage DecodeJpegWithLibjpeg(jpeg_decompress_struct& info, TJpegErrorManager
         return TJpegStage::TooLarge;
     }
     stage = TJpegStage::Data;
-    info.out_color_space = JCS_RGB; // grey-scale images come out with R = G = B
+    info.out_color_space = JCS_EXT_RGBA; // grey-scale images come out with R = G = B
     info.mem->max_memory_to_use = 256L << 20;
     jpeg_start_decompress(&info);
     image.Width = int(info.output_width);
     image.Height = int(info.output_height);
-    row.resize(std::size_t(info.output_width) * 3);
+    const std::size_t rowBytes = std::size_t(info.output_width) * 4;
     // Sized once and written in place: the sky alone has 8 million pixels.
-    image.Pixels.resize(std::size_t(image.Width) * std::size_t(image.Height) * 4);
-    std::size_t written = 0;
+    image.Pixels.resize(rowBytes * std::size_t(image.Height));
     while (info.output_scanline < info.output_height) {
-        JSAMPROW rowPointer = row.data();
+        const std::size_t bottomUp = info.output_height - 1 - info.output_scanline;
+        JSAMPROW rowPointer = image.Pixels.data() + bottomUp * rowBytes;
         if (jpeg_read_scanlines(&info, &rowPointer, 1) != 1) {
-            break;
+            // Not with data in memory (its end is an error above); a picture
+            // without all its rows is none.
+            std::snprintf(errors.Message, sizeof errors.Message, "the rows end at %u of %u",
+                          info.output_scanline, info.output_height);
+            return TJpegStage::Data;
         }
-        std::uint8_t* out = image.Pixels.data() + written;
-        for (std::size_t x = 0; x < row.size(); x += 3, out += 4) {
-            out[0] = row[x];
-            out[1] = row[x + 1];
-            out[2] = row[x + 2];
-            out[3] = 255;
-        }
-        written += row.size() / 3 * 4;
     }
-    image.Pixels.resize(written);
     return TJpegStage::Done;
 }
 
@@ -230,8 +227,7 @@ TDecodeResult DecodeJPG(TBytes bytes, const std::string& fileName) {
     errors.Public.output_message = JpegOutputMessage;
     TJpegStage stage = TJpegStage::Header;
     TDecodedImage image{0, 0, GL_RGBA, GL_RGB, {}};
-    std::vector<std::uint8_t> row;
-    const TJpegStage end = DecodeJpegWithLibjpeg(info, errors, bytes, stage, image, row);
+    const TJpegStage end = DecodeJpegWithLibjpeg(info, errors, bytes, stage, image);
     jpeg_destroy_decompress(&info);
     switch (end) {
     case TJpegStage::Header:
@@ -244,8 +240,6 @@ TDecodeResult DecodeJPG(TBytes bytes, const std::string& fileName) {
     case TJpegStage::Done:
         break;
     }
-    // The image's top row came first; GL wants the bottom row first.
-    FlipRows(image.Pixels, std::size_t(image.Width) * 4, image.Height);
     return Accept(std::move(image));
 }
 

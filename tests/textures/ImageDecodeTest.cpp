@@ -220,18 +220,34 @@ TEST(DecodeJPG, RefusesAnUnreadableHeaderWithAMessage) {
     }
 }
 
-// The header reads; the data do not: the caller gets libjpeg's message, not a message box.
+// The header reads; the data do not: the caller gets libjpeg's message, not a
+// message box. Data that stop half-way, at the file's end or at a marker (the
+// end-of-image marker here), are an error: libjpeg would make up the rest (a
+// file of 470 bytes came out as 9224 x 2048 grey pixels).
 TEST(DecodeJPG, DataThatFailAfterTheHeaderAreAnError) {
     const std::vector<std::uint8_t> valid = MakeJpeg(MakeTestPicture(64, 64, 3));
-    std::vector<std::uint8_t> truncated(valid.begin(),
-                                        valid.begin() + std::ptrdiff_t(valid.size() / 2));
-    try {
-        DecodeJPG(truncated, "a.jpg");
-        FAIL() << "no error";
-    } catch (const TTextureError& error) {
-        EXPECT_NE(std::string(error.what()).find("Couldn't load JPG - \"a.jpg\": Premature end"),
-                  std::string::npos)
-            << error.what();
+    const std::vector<std::uint8_t> half(valid.begin(),
+                                         valid.begin() + std::ptrdiff_t(valid.size() / 2));
+    std::vector<std::uint8_t> halfThenEnd = half;
+    halfThenEnd.insert(halfThenEnd.end(), {0xFF, 0xD9});
+    const struct {
+        const char* Name;
+        std::vector<std::uint8_t> Bytes;
+        std::string Message;
+    } cases[] = {
+        {"cut off", half, "Premature end of JPEG file"},
+        {"cut off, then the end marker", halfThenEnd, "premature end of data segment"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            DecodeJPG(c.Bytes, "a.jpg");
+            ADD_FAILURE() << "no error";
+        } catch (const TTextureError& error) {
+            const std::string text = error.what();
+            EXPECT_EQ(text.rfind("Couldn't load JPG - \"a.jpg\": ", 0), 0u) << text;
+            EXPECT_NE(text.find(c.Message), std::string::npos) << text;
+        }
     }
 }
 

@@ -177,7 +177,10 @@ void TCubemapRenderer::Update(const TVector3f& Translation, int WindowWidth, int
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
-    if (AutoMipmaps) {
+    // The mipmaps once the sixth face is drawn: refreshed a face a frame, the
+    // smaller levels keep the last whole cube until then (rebuilding them
+    // cost 2 ms a frame at 64 x 64 faces, twice what drawing the face did).
+    if (AutoMipmaps && lastFace == 6) {
         glBindTexture(GL_TEXTURE_CUBE_MAP, Texture);
         glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
     }

@@ -71,7 +71,7 @@ class TCubemapRenderer {
     // Drawn in the back buffer (no frame buffer objects), a face needs the
     // window (WindowWidth x WindowHeight) to hold it; otherwise nothing renders.
     // FirstFace and FaceCount choose the faces drawn by this call (all six by
-    // default); mipmaps are rebuilt after them.
+    // default); mipmaps are rebuilt when the last of them is the sixth.
     void Update(const TVector3f& Translation, int WindowWidth = 0, int WindowHeight = 0,
                 int FirstFace = 0, int FaceCount = 6);
     // Gives every face (and the depth and stencil buffer) a new edge length;

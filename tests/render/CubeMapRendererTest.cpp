@@ -229,6 +229,30 @@ TEST_F(CubeMapRenderer, RendersWhenDueAndKeepsTheTranslationEveryCall) {
     EXPECT_EQ(std::count(texels.begin(), texels.end(), 0), std::ptrdiff_t(texels.size()));
 }
 
+// A cube map refreshed a face a frame rebuilds its mipmaps once its sixth face
+// is drawn, not after each face: until then the smaller levels keep the last
+// whole cube (the rebuild costs the frame more than a small face does).
+TEST_F(CubeMapRenderer, MipmapsAreRebuiltWhenTheSixthFaceIsDrawn) {
+    TCubemapRenderer renderer(QueryDriverCapabilities(), 64, 0, true);
+    renderer.OnRender = [] {}; // the faces stay as cleared: black
+    renderer.Update({0, 0, 0});
+    renderer.OnRender = [] {
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0, 0, 0, 0);
+    };
+    const auto levelOneOfFaceZero = [&] {
+        const std::vector<std::uint8_t> texels = FaceTexels(renderer, 0, 1);
+        return TRgb{texels[0], texels[1], texels[2]};
+    };
+    for (int face = 0; face < 6; ++face) {
+        renderer.Update({0, 0, 0}, 0, 0, face, 1);
+        EXPECT_EQ(FaceTexels(renderer, face, 0)[0], 255) << "face " << face << " drawn";
+        const TRgb expected = face < 5 ? TRgb{0, 0, 0} : TRgb{255, 0, 0};
+        EXPECT_EQ(levelOneOfFaceZero(), expected) << "after face " << face;
+    }
+}
+
 TEST_F(CubeMapRenderer, LODBiasWithinTheDriversLimit) {
     TCubemapRenderer renderer(QueryDriverCapabilities(), 8, 0, false);
     EXPECT_EQ(renderer.LODBias, 1.0f);

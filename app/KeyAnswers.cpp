@@ -6,6 +6,7 @@
 #include "app/Pendix_MainForm.h"
 #include "frame/FrameQuality.h"
 #include "frame/TimeScale.h"
+#include "platform/HostWindow.h"
 #include "platform/ScreenSaver.h"
 #include "sound/CradleSound.h"
 #include "toy/ViewControls.h"
@@ -80,7 +81,9 @@ void AnswerKey(char key) {
 }
 
 void AnswerLevelShadows(bool levelShadows) {
-    if (UseShadows) {
+    // Not in a screensaver's host window: no key to answer there, and the
+    // picture carries no words of its own.
+    if (UseShadows && !HostWindowMode()) {
         SayInCorner(OnOff("Shadows", levelShadows));
     }
 }

@@ -8,7 +8,8 @@
 // After the main window's own keys: the corner line for what `key` switched.
 void AnswerKey(char key);
 // The level of the adaptive quality in effect left the shadows out, or put them
-// back: said as the key says it, when the user has them on.
+// back: said as the key says it, when the user has them on (not in a host
+// window).
 void AnswerLevelShadows(bool levelShadows);
 // The facts the state file carries (app/StateReport).
 TStateFacts ViewStateFacts(TWindowHandle window);

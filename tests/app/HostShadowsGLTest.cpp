@@ -4,6 +4,7 @@
 // must differ from the frame without shadows where the shadows fall.
 #include "app/Pendix_MainForm.h"
 #include "frame/FrameQuality.h"
+#include "toy/ViewControls.h"
 #include "tests/app/WindowedDialog.h"
 
 #include <gtest/gtest.h> // before Xlib, whose macros (None, Bool) it would trip on
@@ -145,6 +146,21 @@ TEST_F(HostShadows, EveryHostVisualShowsTheShadowsOfOneWithStencil) {
             << v.Name << ": the shadows' " << shadows.size() << " pixels are not those of the "
             << "window with stencil";
     }
+}
+
+// A screensaver's picture carries no words of its own: the last level leaves
+// the shadows out there too, without saying so in the corner (there is no key
+// to answer; the daemon ends the run at any key).
+TEST_F(HostShadows, TheLastLevelSaysNothingInAHostWindow) {
+    TGlxHost host(24, 8);
+    ASSERT_NE(host.Id, 0u) << "no GLX visual with depth 24 and stencil 8";
+    TForm1 form(Width, Height, host.Id);
+    form.Show();
+    SayInCorner("");
+    FrameQuality.Level = QualityLevelCount() - 1;
+    EXPECT_TRUE(form.DrawFrame());
+    FrameQuality.Level = 0;
+    EXPECT_EQ(CornerLine(), "");
 }
 
 } // namespace

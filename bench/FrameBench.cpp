@@ -138,12 +138,6 @@ void WriteScreenshot(TForm1& form, const std::string& path) {
     }
 }
 
-int64_t SteadyNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // The time from an event posted while the window rests (from another thread,
 // at a random moment) to the end of the first frame begun after it, as often
 // as asked; the window must rest again before each trial. Stops after 5 s a
@@ -151,33 +145,33 @@ int64_t SteadyNanoseconds() {
 std::vector<double> MeasureWakeUps(TForm1& form, int trials) {
     std::vector<double> wakes;
     std::atomic<bool> resting{false}, done{false};
-    std::atomic<int64_t> postedAt{-1}; // -1: no event waiting to be timed
+    std::atomic<uint64_t> postedAt{0}; // the counter when posted; 0: none waiting
     std::thread poster([&] {
         std::mt19937 random(11);
         std::uniform_int_distribution<int> delay(0, 170); // about one rest frame
         while (!done) {
-            if (!resting || postedAt >= 0) {
+            if (!resting || postedAt != 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 continue;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
-            postedAt = SteadyNanoseconds();
+            postedAt = QueryPerformanceCounter();
             PostWakeEvent();
         }
     });
-    const int64_t deadline = SteadyNanoseconds() + int64_t(trials) * 5000000000LL;
-    while (int(wakes.size()) < trials && SteadyNanoseconds() < deadline) {
-        const int64_t begun = SteadyNanoseconds();
+    const uint64_t start = QueryPerformanceCounter();
+    while (int(wakes.size()) < trials && MillisecondsSince(start) < trials * 5000.0) {
+        const uint64_t begun = QueryPerformanceCounter();
         if (!form.RunOnce()) {
             break;
         }
-        const int64_t posted = postedAt;
-        if (posted >= 0 && begun >= posted) {
-            wakes.push_back(double(SteadyNanoseconds() - posted) / 1e6);
+        const uint64_t posted = postedAt;
+        if (posted != 0 && begun >= posted) {
+            wakes.push_back(MillisecondsSince(posted));
             resting = false;
-            postedAt = -1;
+            postedAt = 0;
         } else {
-            resting = posted < 0 && form.IsResting();
+            resting = posted == 0 && form.IsResting();
         }
     }
     done = true;

@@ -74,6 +74,7 @@ std::vector<std::unique_ptr<TShadowVolume>> ShadowVolumes;
 std::vector<std::unique_ptr<TShadowVolume>> BallShadowVolumes;
 std::vector<std::unique_ptr<TShadowVolume>> RopeShadowVolumes;
 std::vector<std::unique_ptr<TCubemapRenderer>> BallCubeMaps;
+std::unique_ptr<TCubemapRenderer> SkyCubeFaces;
 TPassTimer PassTimer;
 TDriverCapabilities DriverCapabilities;
 TDrawnPoses DrawnPoses;
@@ -197,8 +198,13 @@ void ReportCubeMapFallback() {
 // models' first meshes, and per ball a cube map of 256 texels a face whose
 // faces renderFace draws (none where the driver has no cube maps; faces drawn
 // in the back buffer no larger than the client area, windowSide).
-void CreateBodyEffects(const std::function<void()>& renderFace, int windowSide) {
+void CreateBodyEffects(const std::function<void()>& renderFace,
+                       const std::function<void()>& renderSky, int windowSide) {
     const bool mipmaps = DriverCapabilities.GenerateMipmap;
+    if (ReflectionsPossible() && DriverCapabilities.FramebufferObjects) {
+        SkyCubeFaces = std::make_unique<TCubemapRenderer>(DriverCapabilities, 256, 0, false);
+        SkyCubeFaces->OnRender = renderSky;
+    }
     for (std::size_t i = 0; i < Cradle.Balls.size(); ++i) {
         BallShadowVolumes.push_back(ShadowVolumeOf(*BallModel));
         if (!ReflectionsPossible()) {
@@ -208,6 +214,7 @@ void CreateBodyEffects(const std::function<void()>& renderFace, int windowSide) 
         BallCubeMaps.push_back(
             std::make_unique<TCubemapRenderer>(DriverCapabilities, 256, 0, mipmaps, windowSide));
         BallCubeMaps.back()->OnRender = renderFace;
+        BallCubeMaps.back()->Background = SkyCubeFaces.get();
     }
     for (std::size_t i = 0; i < Cradle.Ropes.size(); ++i) {
         RopeShadowVolumes.push_back(ShadowVolumeOf(*RopeModel));
@@ -379,6 +386,7 @@ void TForm1::FormCreate() {
     CreateCradle();
     TrackCradleBodies(Cradle, DrawnPoses);
     CreateBodyEffects([this] { RenderCubeMapScene(FrameScene ? *FrameScene : SceneInputs()); },
+                      [this] { RenderCubeMapSky(FrameScene ? *FrameScene : SceneInputs()); },
                       std::min(width, height));
     // 14. The texture folder.
     TextureManager = std::make_unique<TTextureManager>();
@@ -419,6 +427,7 @@ void TForm1::FormDestroy() {
     Cradle.Balls.clear(); // bodies stay with the world
     BallShadowVolumes.clear();
     BallCubeMaps.clear();
+    SkyCubeFaces.reset();
     Cradle.Ropes.clear();
     RopeShadowVolumes.clear();
     TextureManager.reset();

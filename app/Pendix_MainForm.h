@@ -77,6 +77,8 @@ extern std::vector<std::unique_ptr<TShadowVolume>> ShadowVolumes;
 extern std::vector<std::unique_ptr<TShadowVolume>> BallShadowVolumes;
 extern std::vector<std::unique_ptr<TShadowVolume>> RopeShadowVolumes;
 extern std::vector<std::unique_ptr<TCubemapRenderer>> BallCubeMaps;
+// The sky every cube-map face starts from (null without frame buffer objects).
+extern std::unique_ptr<TCubemapRenderer> SkyCubeFaces;
 
 // What the driver of the rendering context offers, read right after it is
 // made; and whether shadows and reflections can run on it at all (the keys

@@ -115,6 +115,7 @@ TDriverCapabilities QueryDriverCapabilities() {
     caps.LODBias = VersionOrExtension(14, "GL_EXT_texture_lod_bias");
     caps.GenerateMipmap = IsExtensionSupported("GL_SGIS_generate_mipmap");
     caps.VertexBuffers = VersionOrExtension(15, "GL_ARB_vertex_buffer_object");
+    caps.CopyImage = VersionOrExtension(43, "GL_ARB_copy_image");
     return caps;
 }
 

@@ -26,6 +26,7 @@ struct TDriverCapabilities {
     bool FramebufferObjects = false;
     bool LODBias = false;
     bool GenerateMipmap = false; // GL_SGIS_generate_mipmap
+    bool CopyImage = false;      // glCopyImageSubData (4.3 or GL_ARB_copy_image)
     bool VertexBuffers = false;  // buffer objects (GL 1.5 or GL_ARB_vertex_buffer_object)
 };
 

@@ -351,6 +351,19 @@ void DrawBall(const TSceneInputs& scene, TPendixBall& ball, std::size_t index) {
     glPopMatrix();
 }
 
+namespace {
+
+// The sky of a cube face, centred on the point the face is drawn from, behind
+// what the face holds.
+void DrawCubeFaceSky(const TSceneInputs& scene) {
+    glPushMatrix();
+    glTranslatef(-CubeMapTranslation.x, -CubeMapTranslation.y, -CubeMapTranslation.z);
+    DrawSkyAtFarPlane(scene.SkyList);
+    glPopMatrix();
+}
+
+} // namespace
+
 void RenderCubeMapScene(const TSceneInputs& scene) {
     glColor3f(1, 1, 1);
     glLightfv(GL_LIGHT0, GL_AMBIENT, LightAmbient);
@@ -371,10 +384,32 @@ void RenderCubeMapScene(const TSceneInputs& scene) {
         DrawChassis(scene);
     }
     DrawCubeFaceFloor(scene);
-    glPushMatrix();
-    glTranslatef(-CubeMapTranslation.x, -CubeMapTranslation.y, -CubeMapTranslation.z);
-    DrawSkyAtFarPlane(scene.SkyList);
-    glPopMatrix();
+    if (!CubeFaceOverBackground) {
+        DrawCubeFaceSky(scene);
+    }
+}
+
+void RenderCubeMapSky(const TSceneInputs& scene) {
+    glColor3f(1, 1, 1);
+    SetSceneLighting(true);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    // The texturing the sky finds after the cube-face floor: units 1 and 2
+    // off, unit 0 active without 2D texturing, no program.
+    for (GLenum unit : {GL_TEXTURE2, GL_TEXTURE1}) {
+        if (unit == GL_TEXTURE2 && scene.TextureUnits <= 2) {
+            continue;
+        }
+        glActiveTexture(unit);
+        glDisable(GL_TEXTURE_2D);
+        if (scene.HasNoiseUnit) {
+            glDisable(GL_TEXTURE_3D);
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_TEXTURE_2D);
+    DrawCubeFaceSky(scene);
 }
 
 void UpdateCubeMaps(const TSceneInputs& scene, int turn, int firstFace, int faceCount) {

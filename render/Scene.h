@@ -135,9 +135,14 @@ void DrawRope(const TPendixRope& rope, const TMatrix4f& pose, bool Lines = false
 // The scene of one cube-map face (the renderers' OnRender): the balls and
 // ropes while UseReflections, the chassis and the cube-face floor, lit, under
 // the face's modelview in model space, then the sky centred on the ball
-// behind them. A ball, rope or the chassis wholly outside the face's view
-// volume is left out.
+// behind them (not where the face already holds it: CubeFaceOverBackground). A ball, rope or the
+// chassis wholly outside the face's view volume is left out.
 void RenderCubeMapScene(const TSceneInputs& scene);
+// The sky alone as RenderCubeMapScene draws it behind the rest (the OnRender
+// of the balls' cube maps' Background): the same state, the same place, so a
+// face drawn over a copy of it holds what one drawn over black with the sky
+// last holds. Leaves units 1 and 2 without texturing and unit 0 active.
+void RenderCubeMapSky(const TSceneInputs& scene);
 // Frame step 1: while UseReflections, every ball's matrix read and its LOD bias
 // set, and faces firstFace to firstFace + faceCount - 1 of the cube map of the
 // ball at turn re-rendered (all six: the whole cube map). Leaves the viewport

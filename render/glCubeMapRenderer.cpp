@@ -1,6 +1,8 @@
 // Cube maps of the balls, rendered face by face into a frame buffer object with
 // each face of the cube map attached as its colour buffer in turn: no copy from
-// the window, and the window's own buffers keep their contents. Drivers without
+// the window, and the window's own buffers keep their contents. A face starts
+// from a copy of the sky's face where the driver can copy between textures,
+// rather than drawing the same sky again for every ball. Drivers without
 // frame buffer objects draw each face in the back buffer's lower left corner
 // and copy it, mipmaps then rebuilt by GL_GENERATE_MIPMAP_SGIS; so does a
 // driver whose frame buffer object turns out incomplete.
@@ -14,6 +16,7 @@
 #include <cmath>
 
 TVector3f CubeMapTranslation = {0, 0, 0};
+bool CubeFaceOverBackground = false;
 
 const TCubeFaceRotation CubeFaceRotations[6] = {
     {0, -90, 180}, // +X
@@ -46,6 +49,7 @@ TCubemapRenderer::TCubemapRenderer(const TDriverCapabilities& Caps, int FaceSize
     : UpdateInterval(Interval), Size(FaceSize), AutoMipmaps(MipmapsWanted),
       MaxBackBufferSide(MaxBackBufferSide) {
     LODBiasAllowed = Caps.LODBias;
+    CopyImage = Caps.CopyImage;
     ClearsUnit2 = Caps.TextureUnits > 2;
     if (Caps.FramebufferObjects) {
         AllocateFaces(false);
@@ -161,6 +165,8 @@ void TCubemapRenderer::Update(const TVector3f& Translation, int WindowWidth, int
         return;
     }
     Countdown = UpdateInterval;
+    const bool background = PrepareBackground();
+    CubeMapTranslation = Translation; // the background's faces were drawn from the origin
     if (!Framebuffer) {
         if (WindowWidth >= Size && WindowHeight >= Size) {
             RenderFacesInBackBuffer(Translation, FirstFace, lastFace);
@@ -170,10 +176,15 @@ void TCubemapRenderer::Update(const TVector3f& Translation, int WindowWidth, int
     GLint draw = 0, read = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    if (background) {
+        CopyBackgroundFaces(FirstFace, lastFace);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
     for (int face = FirstFace; face < lastFace; ++face) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, FaceTarget(face), Texture, 0);
+        CubeFaceOverBackground = background;
         RenderFace(face, Translation);
+        CubeFaceOverBackground = false;
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
@@ -197,10 +208,36 @@ void TCubemapRenderer::RenderFacesInBackBuffer(const TVector3f& Translation, int
     glMatrixMode(GL_MODELVIEW);
 }
 
+// The background's faces drawn at this renderer's size, unless they are
+// already; false where it cannot serve (no background, no copy between
+// textures, either side without a frame buffer object). Leaves the frame
+// buffer bindings as found.
+bool TCubemapRenderer::PrepareBackground() {
+    if (!Background || !CopyImage || !Framebuffer || !Background->Framebuffer) {
+        return false;
+    }
+    if (Background->DrawnAsBackgroundAt != Size) {
+        Background->SetFaceSize(Size);
+        Background->Countdown = 0;
+        Background->Update(Vector3f(0, 0, 0));
+        Background->DrawnAsBackgroundAt = Size;
+    }
+    return Background->Size == Size;
+}
+
+// Copies the background's faces FirstFace to LastFace - 1 into this cube map
+// in one call: one wait for drawing that still uses either texture, and none
+// between the faces drawn after it. The colours are taken as they are.
+void TCubemapRenderer::CopyBackgroundFaces(int FirstFace, int LastFace) {
+    glCopyImageSubData(Background->Texture, GL_TEXTURE_CUBE_MAP, 0, 0, 0, FirstFace, Texture,
+                       GL_TEXTURE_CUBE_MAP, 0, 0, 0, FirstFace, Size, Size, LastFace - FirstFace);
+}
+
 void TCubemapRenderer::RenderFace(int Face, const TVector3f& Translation) {
     glClearColor(0, 0, 0, 0);
     glViewport(0, 0, Size, Size);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear((CubeFaceOverBackground ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT |
+            GL_STENCIL_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(90, 1, 1, 1024);

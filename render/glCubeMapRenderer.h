@@ -20,6 +20,9 @@
 // The translation of the Update in progress (the negated point rendered from);
 // the scene callback uses it to centre the sky on that point.
 extern TVector3f CubeMapTranslation;
+// True while the face being drawn already holds its renderer's Background (see
+// there): the scene callback then leaves out what that background shows.
+extern bool CubeFaceOverBackground;
 
 // Per face, in the order of GL_TEXTURE_CUBE_MAP_POSITIVE_X + i: degrees about
 // x, then y, then z, turning the face's direction onto -z with the up vector the
@@ -45,6 +48,14 @@ class TCubemapRenderer {
     // What the driver said of the frame buffer object (0: none was made). An
     // incomplete one is let go and the faces are drawn in the back buffer.
     GLenum FramebufferStatus = 0;
+    // What every face shows behind the scene, the same from every point (the
+    // sky): a renderer of its own (no mipmaps) whose OnRender draws only that.
+    // Where both draw through frame buffer objects and the driver copies
+    // between textures (glCopyImageSubData), each face starts as a copy
+    // of the background's face (drawn from the origin at this renderer's size
+    // when first needed) instead of black, and the scene callback, told by
+    // CubeFaceOverBackground, does not draw it again. May be null.
+    TCubemapRenderer* Background = nullptr;
 
     // Create: allocates the six faces and, where the driver (Caps) has them,
     // the frame buffer object, checked for completeness (an incomplete one is
@@ -63,9 +74,10 @@ class TCubemapRenderer {
     // Stores Bias when its magnitude is within GL_MAX_TEXTURE_LOD_BIAS.
     bool SetLODBias(float Bias);
     // Records Translation in CubeMapTranslation and, when due, renders the six
-    // faces: each cleared (colour black, depth, stencil) in a Size x Size
-    // viewport, with a 90-degree projection, the face's rotation and Translation
-    // on the modelview, depth test GL_LEQUAL, then OnRender. GL state left: the
+    // faces: each cleared (colour black or the Background's face, depth,
+    // stencil) in a Size x Size viewport, with a 90-degree projection, the
+    // face's rotation and Translation on the modelview, depth test GL_LEQUAL,
+    // then OnRender. GL state left: the
     // last face's viewport and projection, matrix mode GL_MODELVIEW, clear colour
     // black, depth test on with GL_LEQUAL; the frame buffer bindings as found.
     // Drawn in the back buffer (no frame buffer objects), a face needs the
@@ -91,6 +103,10 @@ class TCubemapRenderer {
   private:
     int MaxBackBufferSide = 0;
     bool FramebufferObjects = false; // faces drawn through Framebuffer
+    bool CopyImage = false;          // the driver copies between textures
+    int DrawnAsBackgroundAt = 0;     // the size its faces were last drawn at as a Background
+    bool PrepareBackground();
+    void CopyBackgroundFaces(int FirstFace, int LastFace);
     void AllocateFaces(bool backBuffer);
     void AllocateFaceStorage();
     GLenum CreateFramebuffer();

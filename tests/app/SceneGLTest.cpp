@@ -9,6 +9,7 @@
 #include "frame/FrameQuality.h"
 #include "physics/Newton.h"
 #include "render/ShadowPass.h"
+#include "render/glCubeMapRenderer.h"
 #include "tests/helpers/FrameProbe.h"
 
 #include <GL/glu.h>
@@ -364,6 +365,91 @@ TEST_F(Scene, AFullFrameRedrawsOneBallsCubeMapFaces) {
         ASSERT_TRUE(form.DrawFrame());
         EXPECT_EQ(faces, 6) << "frame " << frame << ", faces of " << BallCubeMaps[0]->Size;
     }
+    FrameOptions.PinnedLevel = -1;
+}
+
+// Every face of every ball's cube map at level 0, as RGB bytes.
+std::vector<std::uint8_t> ReadCubeFaces() {
+    std::vector<std::uint8_t> texels;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (const auto& cubeMap : BallCubeMaps) {
+        glBindTexture(GL_TEXTURE_CUBE_MAP, cubeMap->Texture);
+        const std::size_t faceBytes = std::size_t(cubeMap->Size) * std::size_t(cubeMap->Size) * 3;
+        for (int face = 0; face < 6; ++face) {
+            texels.resize(texels.size() + faceBytes);
+            glGetTexImage(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGB,
+                          GL_UNSIGNED_BYTE, texels.data() + texels.size() - faceBytes);
+        }
+    }
+    return texels;
+}
+
+// Puts back what ReadCubeFaces read, mipmaps rebuilt: the balls in a face show
+// each other's cube maps, so two ways of drawing them start from the same ones.
+void WriteCubeFaces(const std::vector<std::uint8_t>& texels) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::size_t offset = 0;
+    for (const auto& cubeMap : BallCubeMaps) {
+        glBindTexture(GL_TEXTURE_CUBE_MAP, cubeMap->Texture);
+        for (int face = 0; face < 6; ++face) {
+            glTexSubImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, 0, 0, cubeMap->Size,
+                            cubeMap->Size, GL_RGB, GL_UNSIGNED_BYTE, texels.data() + offset);
+            offset += std::size_t(cubeMap->Size) * std::size_t(cubeMap->Size) * 3;
+        }
+        glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+    }
+}
+
+// Faces drawn over a copy of the sky's faces hold, texel for texel, what faces
+// cleared to black with the sky drawn last hold: with and without GLSL, at the
+// full level's face size and at the smallest, where the sky is drawn again.
+TEST_F(Scene, CubeFacesOverTheSkysFacesEqualThoseWithTheSkyDrawnLast) {
+    FrameOptions.PinnedLevel = 0;
+    TForm1 form(400, 300);
+    form.Show();
+    ASSERT_TRUE(SkyCubeFaces) << "frame buffer objects are needed";
+    ASSERT_TRUE(DriverCapabilities.CopyImage) << "copies between textures are needed";
+    ASSERT_TRUE(form.DrawFrame());
+    int skyFaces = 0, facesOverSky = 0;
+    SkyCubeFaces->OnRender = [draw = SkyCubeFaces->OnRender, &skyFaces] {
+        ++skyFaces;
+        draw();
+    };
+    BallCubeMaps[0]->OnRender = [draw = BallCubeMaps[0]->OnRender, &facesOverSky] {
+        facesOverSky += CubeFaceOverBackground ? 1 : 0;
+        draw();
+    };
+    UseReflections = true;
+    for (const int faceSize : {256, 64}) {
+        for (const bool glsl : {true, false}) {
+            SCOPED_TRACE(std::to_string(faceSize) + (glsl ? ", GLSL" : ", fixed function"));
+            UseGLSL = glsl;
+            for (const auto& cubeMap : BallCubeMaps) {
+                cubeMap->SetFaceSize(faceSize);
+                cubeMap->Background = nullptr;
+            }
+            RenderEveryCubeMap(form.SceneInputs()); // every face of the new size drawn once
+            const std::vector<std::uint8_t> before = ReadCubeFaces();
+            RenderEveryCubeMap(form.SceneInputs());
+            const std::vector<std::uint8_t> skyLast = ReadCubeFaces();
+            WriteCubeFaces(before);
+            for (const auto& cubeMap : BallCubeMaps) {
+                cubeMap->Background = SkyCubeFaces.get();
+            }
+            facesOverSky = 0;
+            RenderEveryCubeMap(form.SceneInputs());
+            EXPECT_EQ(facesOverSky, 6) << "the first ball's faces were not drawn over the sky";
+            const std::vector<std::uint8_t> overSky = ReadCubeFaces();
+            ASSERT_EQ(overSky.size(), skyLast.size());
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < overSky.size(); ++i) {
+                differing += overSky[i] != skyLast[i] ? 1 : 0;
+            }
+            EXPECT_EQ(differing, 0u) << "of " << overSky.size() << " bytes";
+        }
+    }
+    EXPECT_EQ(skyFaces, 6) << "the sky's faces are drawn once at each size";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     FrameOptions.PinnedLevel = -1;
 }
 

@@ -86,6 +86,10 @@ bool IsExtensionSupported(const std::string& name) {
     return ExtensionListContains(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
 }
 
+bool IsLlvmpipe(const std::string& renderer) {
+    return renderer.rfind("llvmpipe", 0) == 0;
+}
+
 bool HasNoiseUnit(const TDriverCapabilities& caps) {
     return caps.Texture3D && caps.TextureUnits >= 3;
 }
@@ -116,6 +120,8 @@ TDriverCapabilities QueryDriverCapabilities() {
     caps.GenerateMipmap = IsExtensionSupported("GL_SGIS_generate_mipmap");
     caps.VertexBuffers = VersionOrExtension(15, "GL_ARB_vertex_buffer_object");
     caps.CopyImage = VersionOrExtension(43, "GL_ARB_copy_image");
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    caps.Llvmpipe = IsLlvmpipe(renderer ? renderer : "");
     return caps;
 }
 

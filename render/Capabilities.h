@@ -27,6 +27,7 @@ struct TDriverCapabilities {
     bool LODBias = false;
     bool GenerateMipmap = false; // GL_SGIS_generate_mipmap
     bool CopyImage = false;      // glCopyImageSubData (4.3 or GL_ARB_copy_image)
+    bool Llvmpipe = false;       // Mesa's llvmpipe: pixels drawn by the CPU
     bool VertexBuffers = false;  // buffer objects (GL 1.5 or GL_ARB_vertex_buffer_object)
 };
 
@@ -41,6 +42,9 @@ bool HasNoiseUnit(const TDriverCapabilities& caps);
 bool ExtensionListContains(const char* extensions, const std::string& name);
 // ... and against glGetString(GL_EXTENSIONS) of the current context.
 bool IsExtensionSupported(const std::string& name);
+// Whether a GL_RENDERER string names Mesa's llvmpipe, which draws on the CPU
+// (a read-back costs no transfer) and rounds its mipmaps as HalveRgb does.
+bool IsLlvmpipe(const std::string& renderer);
 
 // One effect's state at start-up: what the user asked, and why it cannot run.
 struct TEffectState {

@@ -9,6 +9,7 @@
 #include "render/glCubeMapRenderer.h"
 
 #include "render/Capabilities.h"
+#include "render/CubeMipmaps.h"
 
 #include <GL/glu.h>
 
@@ -50,6 +51,7 @@ TCubemapRenderer::TCubemapRenderer(const TDriverCapabilities& Caps, int FaceSize
       MaxBackBufferSide(MaxBackBufferSide) {
     LODBiasAllowed = Caps.LODBias;
     CopyImage = Caps.CopyImage;
+    MipmapsOnCpu = Caps.Llvmpipe;
     ClearsUnit2 = Caps.TextureUnits > 2;
     if (Caps.FramebufferObjects) {
         AllocateFaces(false);
@@ -192,10 +194,22 @@ void TCubemapRenderer::Update(const TVector3f& Translation, int WindowWidth, int
     // smaller levels keep the last whole cube until then (rebuilding them
     // cost 2 ms a frame at 64 x 64 faces, twice what drawing the face did).
     if (AutoMipmaps && lastFace == 6) {
-        glBindTexture(GL_TEXTURE_CUBE_MAP, Texture);
-        glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+        BuildMipmaps();
     }
     glMatrixMode(GL_MODELVIEW);
+}
+
+// The mipmaps from the faces just drawn: by the driver, or where it draws on
+// the CPU anyway (llvmpipe), by one read-back and the box filter it rounds
+// alike (measured at 256 texels: the cube-map pass 3 to 4 ms shorter).
+// Leaves the cube map bound.
+void TCubemapRenderer::BuildMipmaps() {
+    if (MipmapsOnCpu) {
+        BuildCubeMipmapsOnCpu(Texture, Size);
+        return;
+    }
+    glBindTexture(GL_TEXTURE_CUBE_MAP, Texture);
+    glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
 }
 
 void TCubemapRenderer::RenderFacesInBackBuffer(const TVector3f& Translation, int FirstFace,

@@ -104,9 +104,11 @@ class TCubemapRenderer {
     int MaxBackBufferSide = 0;
     bool FramebufferObjects = false; // faces drawn through Framebuffer
     bool CopyImage = false;          // the driver copies between textures
+    bool MipmapsOnCpu = false;       // the driver draws on the CPU: mipmaps built here
     int DrawnAsBackgroundAt = 0;     // the size its faces were last drawn at as a Background
     bool PrepareBackground();
     void CopyBackgroundFaces(int FirstFace, int LastFace);
+    void BuildMipmaps();
     void AllocateFaces(bool backBuffer);
     void AllocateFaceStorage();
     GLenum CreateFramebuffer();

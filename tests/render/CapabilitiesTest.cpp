@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -117,6 +118,22 @@ TEST(ExtensionList, WholeWordIgnoringCase) {
             << "'" << c.Name << "' in '" << c.List << "'";
     }
     EXPECT_FALSE(ExtensionListContains(nullptr, "GL_ARB_Shader_Objects"));
+}
+
+// Only llvmpipe builds its cube maps' mipmaps on the CPU: softpipe rounds its
+// own differently, and a GPU would pay a transfer for the read-back.
+TEST(Renderer, OnlyLlvmpipeCountsAsLlvmpipe) {
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"llvmpipe (LLVM 19.1.7, 256 bits)", true},
+        {"softpipe", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon (llvmpipe-like)", false},
+        {"", false},
+    };
+    for (const auto& [renderer, llvmpipe] : cases) {
+        EXPECT_EQ(IsLlvmpipe(renderer), llvmpipe) << renderer;
+    }
 }
 
 } // namespace

@@ -39,20 +39,16 @@ void DrawFloorQuad(const TSceneInputs& scene) {
     glEnd();
 }
 
-// Colour and depth-stencil renderbuffers of the mirror's size; the window's
-// frame buffer is bound again afterwards.
+// The mirror texture as colour and a depth-stencil renderbuffer of the
+// mirror's size; the window's frame buffer is bound again afterwards.
 void CreateMirrorFramebuffer(TMirrorTarget& mirror) {
-    glGenRenderbuffers(1, &mirror.ColorBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, mirror.ColorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, mirror.Size, mirror.Size);
     glGenRenderbuffers(1, &mirror.DepthStencilBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, mirror.DepthStencilBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, mirror.Size, mirror.Size);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glGenFramebuffers(1, &mirror.Framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, mirror.Framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                              mirror.ColorBuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mirror.Texture, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               mirror.DepthStencilBuffer);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -232,8 +228,6 @@ void ResizeMirrorTarget(TMirrorTarget& mirror, int size) {
     glBindTexture(GL_TEXTURE_2D, mirror.Texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     if (mirror.Framebuffer) {
-        glBindRenderbuffer(GL_RENDERBUFFER, mirror.ColorBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
         glBindRenderbuffer(GL_RENDERBUFFER, mirror.DepthStencilBuffer);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size, size);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
@@ -261,21 +255,25 @@ void RenderMirror(const TSceneInputs& scene, const TMirrorTarget& mirror, int wi
     SetMirroredSceneTransform(scene);
     DrawMirroredSky(scene, true);
     glEnable(GL_CLIP_PLANE0);
-    DrawScene(scene, true);
+    // The floor is given no mirror here: the texture being drawn into is
+    // never read while it is drawn.
+    TSceneInputs mirrored = scene;
+    mirrored.MirrorTexture = mirror.Framebuffer ? 0 : scene.MirrorTexture;
+    DrawScene(mirrored, true);
     glDisable(GL_CLIP_PLANE0);
     DrawMirroredSky(scene, false); // only where the scene left the cleared depth
     glDisable(GL_SCISSOR_TEST);
     glFrontFace(GL_CCW);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, mirror.Texture);
-    // Without framebuffer objects the window holds the mirror (FitMirrorToWindow);
-    // a window not yet fitted copies only what it holds.
-    const int copyWidth = mirror.Framebuffer ? mirror.Size : std::min(mirror.Size, width);
-    const int copyHeight = mirror.Framebuffer ? mirror.Size : std::min(mirror.Size, height);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, copyWidth, copyHeight);
     if (mirror.Framebuffer) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
     }
+    // Without framebuffer objects the window holds the mirror (FitMirrorToWindow);
+    // a window not yet fitted copies only what it holds.
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, std::min(mirror.Size, width),
+                        std::min(mirror.Size, height));
 }
 
 void KeepMirror(const TMirrorTarget& mirror) {

@@ -15,16 +15,16 @@ constexpr float FloorHeight = -15.0f;
 // two not above it, at least 128 and at most 2048.
 int MirrorTextureSizeFor(int clientHeight);
 
-// The mirror's GL objects. The mirror pass draws into Framebuffer (colour and
-// depth-stencil renderbuffers of the mirror's size) rather than the back
-// buffer, so a window smaller than the mirror never lends the copy pixels from
-// outside it. Without framebuffer objects the back buffer serves, and only
-// the part the window holds is copied.
+// The mirror's GL objects. The mirror pass draws into Framebuffer (the
+// texture itself as colour, a depth-stencil renderbuffer of the mirror's size)
+// rather than the back buffer, so a window smaller than the mirror never lends
+// it pixels from outside it, and nothing is copied: the floor's drawing
+// follows the mirror's without waiting for it. Without framebuffer objects the
+// back buffer serves, and only the part the window holds is copied.
 struct TMirrorTarget {
     GLuint Texture = 0;
     int Size = 128;
     GLuint Framebuffer = 0; // 0 where the driver has no framebuffer objects
-    GLuint ColorBuffer = 0;
     GLuint DepthStencilBuffer = 0;
 };
 
@@ -48,7 +48,8 @@ void FitMirrorToWindow(TMirrorTarget& mirror, int wantedSize, int width, int hei
 
 // The mirror pass: width x height is the window's client area (the viewport on
 // entry). Draws the sky and the lit scene mirrored about the floor, clipped
-// 0.1 below it, and copies the result into the mirror texture. Leaves the
+// 0.1 below it, into the mirror texture (through the back buffer and a copy
+// where there is no frame buffer object). Leaves the
 // viewport at Size x Size, the window's frame buffer bound, GL_CCW front faces,
 // clip plane 0 off and the mirror texture bound on unit 0.
 void RenderMirror(const TSceneInputs& scene, const TMirrorTarget& mirror, int width, int height);

@@ -1,11 +1,13 @@
-// Cube maps of the balls, rendered face by face into a frame buffer object with
-// each face of the cube map attached as its colour buffer in turn: no copy from
-// the window, and the window's own buffers keep their contents. A face starts
-// from a copy of the sky's face where the driver can copy between textures,
-// rather than drawing the same sky again for every ball. Drivers without
-// frame buffer objects draw each face in the back buffer's lower left corner
-// and copy it, mipmaps then rebuilt by GL_GENERATE_MIPMAP_SGIS; so does a
-// driver whose frame buffer object turns out incomplete.
+// Cube maps of the balls. Through a frame buffer object the six faces are drawn
+// side by side into one texture of 3 x 2 faces (the atlas), each in a viewport
+// and scissor of its own, and then copied into the cube map: a software
+// rasteriser shares one larger target out among its threads, where six small
+// ones each kept it waiting; the window's own buffers keep their contents. A
+// face starts from a copy of the sky's face where the driver can copy between
+// textures, rather than drawing the same sky again for every ball. Drivers
+// without frame buffer objects draw each face in the back buffer's lower left
+// corner and copy it, mipmaps then rebuilt by GL_GENERATE_MIPMAP_SGIS; so
+// does a driver whose frame buffer object turns out incomplete.
 #include "render/glCubeMapRenderer.h"
 
 #include "render/Capabilities.h"
@@ -32,6 +34,14 @@ namespace {
 
 GLenum FaceTarget(int face) {
     return GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face);
+}
+
+// Where a face lies in the atlas: faces 0 to 2 in the lower row, 3 to 5 above.
+int AtlasX(int face, int size) {
+    return (face % 3) * size;
+}
+int AtlasY(int face, int size) {
+    return (face / 3) * size;
 }
 
 // The largest power of two not above side (at least 1).
@@ -63,8 +73,9 @@ TCubemapRenderer::TCubemapRenderer(const TDriverCapabilities& Caps, int FaceSize
         // buffer serves instead, with a texture made for that path.
         glDeleteFramebuffers(1, &Framebuffer);
         glDeleteRenderbuffers(1, &DepthStencil);
+        glDeleteTextures(1, &Atlas);
         glDeleteTextures(1, &Texture);
-        Framebuffer = DepthStencil = Texture = 0;
+        Framebuffer = DepthStencil = Atlas = Texture = 0;
     }
     if (MaxBackBufferSide > 0 && Size > MaxBackBufferSide) {
         Size = PowerOfTwoBelow(MaxBackBufferSide);
@@ -114,33 +125,46 @@ bool TCubemapRenderer::SetFaceSize(int FaceSize) {
     }
     Size = FaceSize;
     AllocateFaceStorage();
-    if (DepthStencil) {
-        glBindRenderbuffer(GL_RENDERBUFFER, DepthStencil);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, Size, Size);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (Framebuffer) {
+        AllocateAtlasStorage();
+        glBindTexture(GL_TEXTURE_CUBE_MAP, Texture);
     }
     return true;
 }
 
-// The frame buffer object the faces are attached to in turn, with a depth and
-// stencil buffer of the face's size; returns its status with the first face
-// attached. Leaves the frame buffer bindings as found.
+// The atlas (3 x 2 faces, RGB like the faces) and its depth and stencil
+// buffer at Size. Leaves the renderbuffer binding 0 and the atlas bound on
+// the active unit's 2D target.
+void TCubemapRenderer::AllocateAtlasStorage() {
+    glBindTexture(GL_TEXTURE_2D, Atlas);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 3 * Size, 2 * Size, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glBindRenderbuffer(GL_RENDERBUFFER, DepthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 3 * Size, 2 * Size);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+}
+
+// The frame buffer object the faces are drawn through: the atlas as colour,
+// a depth and stencil buffer of the atlas's size; returns its status. Leaves
+// the frame buffer bindings as found and the cube map bound.
 GLenum TCubemapRenderer::CreateFramebuffer() {
     GLint draw = 0, read = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glGenTextures(1, &Atlas);
     glGenRenderbuffers(1, &DepthStencil);
-    glBindRenderbuffer(GL_RENDERBUFFER, DepthStencil);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, Size, Size);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    AllocateAtlasStorage();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenFramebuffers(1, &Framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               DepthStencil);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, FaceTarget(0), Texture, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Atlas, 0);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    glBindTexture(GL_TEXTURE_CUBE_MAP, Texture);
     return status;
 }
 
@@ -175,21 +199,7 @@ void TCubemapRenderer::Update(const TVector3f& Translation, int WindowWidth, int
         }
         return;
     }
-    GLint draw = 0, read = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-    if (background) {
-        CopyBackgroundFaces(FirstFace, lastFace);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
-    for (int face = FirstFace; face < lastFace; ++face) {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, FaceTarget(face), Texture, 0);
-        CubeFaceOverBackground = background;
-        RenderFace(face, Translation);
-        CubeFaceOverBackground = false;
-    }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    RenderFacesInAtlas(Translation, FirstFace, lastFace, background);
     // The mipmaps once the sixth face is drawn: refreshed a face a frame, the
     // smaller levels keep the last whole cube until then (rebuilding them
     // cost 2 ms a frame at 64 x 64 faces, twice what drawing the face did).
@@ -215,11 +225,51 @@ void TCubemapRenderer::BuildMipmaps() {
 void TCubemapRenderer::RenderFacesInBackBuffer(const TVector3f& Translation, int FirstFace,
                                                int LastFace) {
     for (int face = FirstFace; face < LastFace; ++face) {
+        glClearColor(0, 0, 0, 0);
+        glViewport(0, 0, Size, Size);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         RenderFace(face, Translation);
         glBindTexture(GL_TEXTURE_CUBE_MAP, Texture);
         glCopyTexSubImage2D(FaceTarget(face), 0, 0, 0, 0, 0, Size, Size);
     }
     glMatrixMode(GL_MODELVIEW);
+}
+
+// Faces FirstFace to LastFace - 1 drawn into their places in the atlas in one
+// pass (over the background's where it serves), then copied into the cube
+// map. Leaves the frame buffer bindings as found, the scissor as found, the
+// last face's viewport and the cube map bound.
+void TCubemapRenderer::RenderFacesInAtlas(const TVector3f& Translation, int FirstFace, int LastFace,
+                                          bool OverBackground) {
+    GLint draw = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    if (OverBackground) {
+        CopyBackgroundFaces(FirstFace, LastFace);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
+    // One clear for the whole atlas: a face not drawn now is in the cube map.
+    glClearColor(0, 0, 0, 0);
+    glClear((OverBackground ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT |
+            GL_STENCIL_BUFFER_BIT);
+    glPushAttrib(GL_SCISSOR_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    for (int face = FirstFace; face < LastFace; ++face) {
+        const int x = AtlasX(face, Size), y = AtlasY(face, Size);
+        glViewport(x, y, Size, Size);
+        glScissor(x, y, Size, Size);
+        CubeFaceOverBackground = OverBackground;
+        RenderFace(face, Translation);
+        CubeFaceOverBackground = false;
+    }
+    glPopAttrib();
+    glBindTexture(GL_TEXTURE_CUBE_MAP, Texture);
+    for (int face = FirstFace; face < LastFace; ++face) {
+        glCopyTexSubImage2D(FaceTarget(face), 0, 0, 0, AtlasX(face, Size), AtlasY(face, Size), Size,
+                            Size);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
 }
 
 // The background's faces drawn at this renderer's size, unless they are
@@ -239,19 +289,23 @@ bool TCubemapRenderer::PrepareBackground() {
     return Background->Size == Size;
 }
 
-// Copies the background's faces FirstFace to LastFace - 1 into this cube map
-// in one call: one wait for drawing that still uses either texture, and none
-// between the faces drawn after it. The colours are taken as they are.
+// Copies the background's faces FirstFace to LastFace - 1 into their places
+// in this atlas: all six in one call (one wait for drawing that still uses
+// either texture). The colours are taken as they are.
 void TCubemapRenderer::CopyBackgroundFaces(int FirstFace, int LastFace) {
-    glCopyImageSubData(Background->Texture, GL_TEXTURE_CUBE_MAP, 0, 0, 0, FirstFace, Texture,
-                       GL_TEXTURE_CUBE_MAP, 0, 0, 0, FirstFace, Size, Size, LastFace - FirstFace);
+    if (FirstFace == 0 && LastFace == 6) {
+        glCopyImageSubData(Background->Atlas, GL_TEXTURE_2D, 0, 0, 0, 0, Atlas, GL_TEXTURE_2D, 0, 0,
+                           0, 0, 3 * Size, 2 * Size, 1);
+        return;
+    }
+    for (int face = FirstFace; face < LastFace; ++face) {
+        const int x = AtlasX(face, Size), y = AtlasY(face, Size);
+        glCopyImageSubData(Background->Atlas, GL_TEXTURE_2D, 0, x, y, 0, Atlas, GL_TEXTURE_2D, 0, x,
+                           y, 0, Size, Size, 1);
+    }
 }
 
 void TCubemapRenderer::RenderFace(int Face, const TVector3f& Translation) {
-    glClearColor(0, 0, 0, 0);
-    glViewport(0, 0, Size, Size);
-    glClear((CubeFaceOverBackground ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT |
-            GL_STENCIL_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(90, 1, 1, 1024);

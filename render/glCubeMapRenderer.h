@@ -1,8 +1,9 @@
 // Dynamic cube-map reflections: one cube-map texture per ball, its six faces
 // rendered from a point by a callback and bound for drawing with normal-map
-// texture-coordinate generation. Faces are rendered straight into the cube map
-// through a frame buffer object of their own, so the window's back buffer is
-// never touched and windows smaller than a face lose nothing. A driver without
+// texture-coordinate generation. Faces are rendered side by side into a
+// texture of their own through a frame buffer object and copied into the cube
+// map, so the window's back buffer is never touched and windows smaller than
+// a face lose nothing. A driver without
 // frame buffer objects gets the faces drawn in the back buffer and copied; a
 // face is then never larger than the window was at creation, and a refresh
 // while the window is smaller than a face is skipped (the faces keep their
@@ -41,8 +42,9 @@ class TCubemapRenderer {
     GLuint Texture = 0; // GL_TEXTURE_CUBE_MAP, GL_RGB8
     float LODBias = 1.0f;
     std::function<void()> OnRender; // draws the scene for one face; may be empty
-    GLuint Framebuffer = 0;         // faces are attached to it in turn; 0: back buffer
-    GLuint DepthStencil = 0;        // its Size x Size depth and stencil buffer
+    GLuint Framebuffer = 0;         // the faces are drawn through it into Atlas; 0: back buffer
+    GLuint Atlas = 0;               // GL_TEXTURE_2D of 3 x 2 faces, GL_RGB8
+    GLuint DepthStencil = 0;        // the atlas's depth and stencil buffer
     bool LODBiasAllowed = false;    // the driver has a texture LOD bias
     bool ClearsUnit2 = false;       // the driver has a third texture unit
     // What the driver said of the frame buffer object (0: none was made). An
@@ -75,11 +77,12 @@ class TCubemapRenderer {
     bool SetLODBias(float Bias);
     // Records Translation in CubeMapTranslation and, when due, renders the six
     // faces: each cleared (colour black or the Background's face, depth,
-    // stencil) in a Size x Size viewport, with a 90-degree projection, the
-    // face's rotation and Translation on the modelview, depth test GL_LEQUAL,
-    // then OnRender. GL state left: the
-    // last face's viewport and projection, matrix mode GL_MODELVIEW, clear colour
-    // black, depth test on with GL_LEQUAL; the frame buffer bindings as found.
+    // stencil) in a Size x Size viewport (and, through the frame buffer
+    // object, a scissor of the same: its place in Atlas), with a 90-degree
+    // projection, the face's rotation and Translation on the modelview, depth
+    // test GL_LEQUAL, then OnRender. GL state left: the last face's viewport
+    // and projection, matrix mode GL_MODELVIEW, clear colour black, depth test
+    // on with GL_LEQUAL; the scissor and the frame buffer bindings as found.
     // Drawn in the back buffer (no frame buffer objects), a face needs the
     // window (WindowWidth x WindowHeight) to hold it; otherwise nothing renders.
     // FirstFace and FaceCount choose the faces drawn by this call (all six by
@@ -108,6 +111,9 @@ class TCubemapRenderer {
     int DrawnAsBackgroundAt = 0;     // the size its faces were last drawn at as a Background
     bool PrepareBackground();
     void CopyBackgroundFaces(int FirstFace, int LastFace);
+    void RenderFacesInAtlas(const TVector3f& Translation, int FirstFace, int LastFace,
+                            bool OverBackground);
+    void AllocateAtlasStorage();
     void BuildMipmaps();
     void AllocateFaces(bool backBuffer);
     void AllocateFaceStorage();

@@ -253,6 +253,35 @@ TEST_F(CubeMapRenderer, MipmapsAreRebuiltWhenTheSixthFaceIsDrawn) {
     }
 }
 
+// Faces drawn side by side through the frame buffer object keep to their own
+// place: whatever a face's drawing covers (here a clear of its colour) reaches
+// no other face, whether all six are drawn at once or one at a time.
+TEST_F(CubeMapRenderer, EachFaceHoldsOnlyWhatItsOwnDrawingCovers) {
+    TCubemapRenderer renderer(QueryDriverCapabilities(), 16, 0, false);
+    ASSERT_NE(renderer.Framebuffer, 0u);
+    int face = 0, shade = 40;
+    renderer.OnRender = [&] {
+        glClearColor(float(shade + face) / 255.0f, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0, 0, 0, 0);
+        ++face;
+    };
+    renderer.Update({0, 0, 0});
+    shade = 200;
+    for (int redrawn : {4, 1}) {
+        face = redrawn;
+        renderer.Update({0, 0, 0}, 0, 0, redrawn, 1);
+    }
+    for (int f = 0; f < 6; ++f) {
+        const std::vector<std::uint8_t> texels = FaceTexels(renderer, f, 0);
+        const int expected = (f == 1 || f == 4 ? 200 : 40) + f;
+        for (std::size_t i = 0; i < texels.size(); i += 3) {
+            ASSERT_EQ(int(texels[i]), expected) << "face " << f << " texel " << i / 3;
+        }
+    }
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << "the scissor is left as found";
+}
+
 TEST_F(CubeMapRenderer, LODBiasWithinTheDriversLimit) {
     TCubemapRenderer renderer(QueryDriverCapabilities(), 8, 0, false);
     EXPECT_EQ(renderer.LODBias, 1.0f);

@@ -578,6 +578,7 @@ TSceneInputs TForm1::SceneInputs() const {
     scene.WaterTime = WaterTime;
     scene.HasNoiseUnit = HasNoiseUnit(DriverCapabilities);
     scene.TextureUnits = DriverCapabilities.TextureUnits;
+    scene.SeparateStencil = DriverCapabilities.SeparateStencil;
     GetClientSize(Window, scene.WindowWidth, scene.WindowHeight);
     UpdateDrawnPoses(Cradle, PhysicsAccumulator, DrawnPoses);
     if (DrawnPoses.Balls.size() == Cradle.Balls.size()) {

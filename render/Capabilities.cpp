@@ -102,6 +102,7 @@ TDriverCapabilities QueryDriverCapabilities() {
     caps.StencilBits = stencil;
     caps.TextureUnits = TextureUnitCount();
     caps.StencilWrap = VersionOrExtension(14, "GL_EXT_stencil_wrap");
+    caps.SeparateStencil = caps.GLVersion >= 20;
     caps.CubeMaps = VersionOrExtension(13, "GL_ARB_texture_cube_map") ||
                     epoxy_has_gl_extension("GL_EXT_texture_cube_map");
     caps.Texture3D = VersionOrExtension(12, "GL_EXT_texture3D");

@@ -18,6 +18,7 @@ struct TDriverCapabilities {
     int StencilBits = 0;
     int TextureUnits = 0; // fixed-function units (GL_MAX_TEXTURE_UNITS)
     bool StencilWrap = false;
+    bool SeparateStencil = false; // glStencilOpSeparate (GL 2.0)
     bool CubeMaps = false;
     bool Texture3D = false;
     bool ShaderObjects = false; // GL_ARB_shader_objects

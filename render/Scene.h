@@ -51,6 +51,7 @@ struct TSceneInputs {
     bool HasNoiseUnit = true;
     // The driver's fixed-function texture units.
     int TextureUnits = 4;
+    bool SeparateStencil = false; // per-face stencil operations (GL 2.0)
     // The window's client area (cube-map faces drawn in the back buffer need it).
     int WindowWidth = 0;
     int WindowHeight = 0;

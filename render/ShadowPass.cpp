@@ -116,7 +116,7 @@ void RenderShadowVolumes(const TSceneInputs& scene) {
         } else {
             glScissor(view.Viewport[0], view.Viewport[1], view.Viewport[2], view.Viewport[3]);
         }
-        volume.Render();
+        volume.Render(scene.SeparateStencil);
     });
     glPopAttrib();
 }

@@ -246,12 +246,22 @@ void TShadowVolume::BuildVolume(const TVector4f& Light) {
     }
 }
 
-void TShadowVolume::Render() const {
+void TShadowVolume::Render(bool SeparateStencil) const {
     // A near-cap face lies exactly on the lit surface it was built from; it must
     // count as behind it. With GL_LEQUAL (left by start-up and by every cube-map
     // face) it would pass, and a small polygon offset does not push it back, so
     // surfaces facing the light would shadow themselves.
     glDepthFunc(GL_LESS);
+    if (SeparateStencil) {
+        glDisable(GL_CULL_FACE);
+        glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_INCR_WRAP, GL_KEEP);
+        glStencilOpSeparate(GL_BACK, GL_KEEP, GL_DECR_WRAP, GL_KEEP);
+        Draw(false, 0);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        glStencilOp(GL_KEEP, GL_DECR_WRAP, GL_KEEP);
+        return;
+    }
     glCullFace(GL_BACK);
     glStencilOp(GL_KEEP, GL_INCR_WRAP, GL_KEEP);
     Draw(false, 0);

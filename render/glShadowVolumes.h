@@ -80,10 +80,13 @@ class TShadowVolume {
 
     // Both stencil passes over the built volume: back faces culled with
     // GL_INCR_WRAP on depth fail, then front faces culled with GL_DECR_WRAP, with
-    // the depth function GL_LESS. Expects face culling enabled, the stencil test set
-    // up and colour and depth writes off. Leaves glDepthFunc(GL_LESS),
-    // glCullFace(GL_FRONT) and glStencilOp(KEEP, DECR_WRAP, KEEP).
-    void Render() const;
+    // the depth function GL_LESS. With SeparateStencil (GL 2.0's per-face
+    // stencil operations) both in one draw without culling: the same counts,
+    // as wrapping sums do not depend on their order, for half the vertex work.
+    // Expects face culling enabled, the stencil test set up and colour and
+    // depth writes off. Leaves glDepthFunc(GL_LESS), face culling enabled
+    // with glCullFace(GL_FRONT) and glStencilOp(KEEP, DECR_WRAP, KEEP).
+    void Render(bool SeparateStencil = false) const;
     // Submits the volume as triangles from client-side arrays (vertex array client
     // state off again). With Visible: texturing off on units 2, 1, 0 of those the
     // driver has (TextureUnits; unit 0 left active) and the volume blended as

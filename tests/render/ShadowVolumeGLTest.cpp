@@ -1,7 +1,9 @@
 // The stencil passes on the real driver: a cube in front of a wall, lit from a
 // point light, with the infinite projection and the vendor's polygon offset. The
 // stencil count is non-zero exactly where the wall or the cube lies in shadow,
-// also when the eye itself stands inside the shadow volume.
+// also when the eye itself stands inside the shadow volume; counted in one
+// draw with per-face stencil operations, the stencil is the same, value for
+// value.
 #include "render/Capabilities.h"
 #include "render/glShadowVolumes.h"
 
@@ -10,6 +12,9 @@
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -48,8 +53,9 @@ void DrawScene(const T3dsMesh& cube) {
     glEnd();
 }
 
-// The stencil set-up of the frame's shadow section, then the two passes.
-void CountShadows(const TShadowVolume& volume, GLenum depthFunc) {
+// The stencil set-up of the frame's shadow section, then the two passes (in
+// one draw with separateStencil).
+void CountShadows(const TShadowVolume& volume, GLenum depthFunc, bool separateStencil) {
     glDepthFunc(depthFunc);
     glDepthMask(GL_FALSE);
     glEnable(GL_STENCIL_TEST);
@@ -60,11 +66,19 @@ void CountShadows(const TShadowVolume& volume, GLenum depthFunc) {
     glPolygonOffset(offset.Factor, offset.Units);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glStencilMask(0xFF);
-    volume.Render();
+    volume.Render(separateStencil);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glDisable(GL_STENCIL_TEST);
+}
+
+// The whole 64 x 64 stencil buffer.
+std::vector<GLubyte> StencilBuffer() {
+    std::vector<GLubyte> values(64 * 64);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 64, 64, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, values.data());
+    return values;
 }
 
 int Stencil(int x, int y) {
@@ -107,21 +121,33 @@ TEST_F(ShadowVolumeGL, StencilCountsAreNonZeroExactlyInShadow) {
         // cube's front face is in its own shadow.
         {"eye inside the volume", {0, 0, -15, 1}, GL_LESS, false, true, false},
     };
+    ASSERT_TRUE(QueryDriverCapabilities().SeparateStencil);
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.What);
-        DrawScene(*cube);
-        volume.ComputeSilhouette(c.Light);
-        volume.BuildVolume(c.Light);
-        CountShadows(volume, c.DepthFunc);
-        EXPECT_EQ(Stencil(24, 32) != 0, c.Left) << Stencil(24, 32);
-        EXPECT_EQ(Stencil(32, 32) != 0, c.Middle) << Stencil(32, 32);
-        EXPECT_EQ(Stencil(48, 32) != 0, c.Right) << Stencil(48, 32);
+        std::vector<GLubyte> twoPasses;
+        for (bool separate : {false, true}) {
+            SCOPED_TRACE(std::string(c.What) + (separate ? ", one draw" : ", two passes"));
+            DrawScene(*cube);
+            volume.ComputeSilhouette(c.Light);
+            volume.BuildVolume(c.Light);
+            CountShadows(volume, c.DepthFunc, separate);
+            EXPECT_EQ(Stencil(24, 32) != 0, c.Left) << Stencil(24, 32);
+            EXPECT_EQ(Stencil(32, 32) != 0, c.Middle) << Stencil(32, 32);
+            EXPECT_EQ(Stencil(48, 32) != 0, c.Right) << Stencil(48, 32);
+            if (separate) {
+                EXPECT_EQ(StencilBuffer(), twoPasses);
+            } else {
+                twoPasses = StencilBuffer();
+            }
+            GLint cull = 0, depthFunc = 0, backFail = 0;
+            glGetIntegerv(GL_CULL_FACE_MODE, &cull);
+            glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+            glGetIntegerv(GL_STENCIL_BACK_PASS_DEPTH_FAIL, &backFail);
+            EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+            EXPECT_EQ(cull, GL_FRONT); // as the second pass leaves it
+            EXPECT_EQ(depthFunc, GL_LESS);
+            EXPECT_EQ(backFail, GL_DECR_WRAP);
+        }
     }
-    GLint cull = 0, depthFunc = 0;
-    glGetIntegerv(GL_CULL_FACE_MODE, &cull);
-    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
-    EXPECT_EQ(cull, GL_FRONT); // as the second pass leaves it
-    EXPECT_EQ(depthFunc, GL_LESS);
 }
 
 TEST_F(ShadowVolumeGL, DebugDisplayShowsTheVolumeTranslucentBlue) {

@@ -44,7 +44,7 @@ bool ExtensionListContains(const char* extensions, const std::string& name);
 // ... and against glGetString(GL_EXTENSIONS) of the current context.
 bool IsExtensionSupported(const std::string& name);
 // Whether a GL_RENDERER string names Mesa's llvmpipe, which draws on the CPU
-// (a read-back costs no transfer) and rounds its mipmaps as HalveRgb does.
+// (a read-back costs no transfer) and rounds its mipmaps as HalveRgba does.
 bool IsLlvmpipe(const std::string& renderer);
 
 // One effect's state at start-up: what the user asked, and why it cannot run.

@@ -15,9 +15,9 @@
 
 namespace {
 
-// Each case one 2 x 2 block (the same value in R, G and B) and the texel it
+// Each case one 2 x 2 block (the same value in R, G, B and A) and the texel it
 // gives; the first five are what llvmpipe's glGenerateMipmap gave for them.
-TEST(HalveRgb, RoundsAsALinearBlitDoes) {
+TEST(HalveRgba, RoundsAsALinearBlitDoes) {
     struct TCase {
         std::array<int, 4> Block; // top left, top right, bottom left, bottom right
         int Texel;
@@ -28,15 +28,15 @@ TEST(HalveRgb, RoundsAsALinearBlitDoes) {
         {{255, 255, 255, 255}, 255}, {{0, 1, 0, 0}, 1},          {{0, 255, 0, 0}, 64},
     };
     for (const TCase& c : cases) {
-        std::vector<std::uint8_t> src(2 * 2 * 3);
+        std::vector<std::uint8_t> src(2 * 2 * 4);
         for (int i = 0; i < 4; ++i) {
-            for (int channel = 0; channel < 3; ++channel) {
-                src[std::size_t(3 * i + channel)] = std::uint8_t(c.Block[std::size_t(i)]);
+            for (int channel = 0; channel < 4; ++channel) {
+                src[std::size_t(4 * i + channel)] = std::uint8_t(c.Block[std::size_t(i)]);
             }
         }
-        std::uint8_t dst[3] = {};
-        HalveRgb(src.data(), 2, dst);
-        for (int channel = 0; channel < 3; ++channel) {
+        std::uint8_t dst[4] = {};
+        HalveRgba(src.data(), 2, dst);
+        for (int channel = 0; channel < 4; ++channel) {
             EXPECT_EQ(int(dst[channel]), c.Texel)
                 << c.Block[0] << " " << c.Block[1] << " " << c.Block[2] << " " << c.Block[3];
         }
@@ -45,21 +45,21 @@ TEST(HalveRgb, RoundsAsALinearBlitDoes) {
 
 // In a 4 x 4 image each output texel comes from the block below it, and each
 // channel from the same channel.
-TEST(HalveRgb, EachTexelFromItsOwnBlockAndChannel) {
-    std::vector<std::uint8_t> src(4 * 4 * 3);
+TEST(HalveRgba, EachTexelFromItsOwnBlockAndChannel) {
+    std::vector<std::uint8_t> src(4 * 4 * 4);
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
             const int block = (y / 2) * 2 + x / 2;
-            for (int channel = 0; channel < 3; ++channel) {
-                src[std::size_t((y * 4 + x) * 3 + channel)] = std::uint8_t(10 * block + channel);
+            for (int channel = 0; channel < 4; ++channel) {
+                src[std::size_t((y * 4 + x) * 4 + channel)] = std::uint8_t(10 * block + channel);
             }
         }
     }
-    std::uint8_t dst[2 * 2 * 3] = {};
-    HalveRgb(src.data(), 4, dst);
+    std::uint8_t dst[2 * 2 * 4] = {};
+    HalveRgba(src.data(), 4, dst);
     for (int block = 0; block < 4; ++block) {
-        for (int channel = 0; channel < 3; ++channel) {
-            EXPECT_EQ(int(dst[3 * block + channel]), 10 * block + channel)
+        for (int channel = 0; channel < 4; ++channel) {
+            EXPECT_EQ(int(dst[4 * block + channel]), 10 * block + channel)
                 << "block " << block << ", channel " << channel;
         }
     }

@@ -127,18 +127,23 @@ bool TCubemapRenderer::SetFaceSize(int FaceSize) {
     AllocateFaceStorage();
     if (Framebuffer) {
         AllocateAtlasStorage();
-        glBindTexture(GL_TEXTURE_CUBE_MAP, Texture);
     }
     return true;
 }
 
-// The atlas (3 x 2 faces, RGB like the faces) and its depth and stencil
-// buffer at Size. Leaves the renderbuffer binding 0 and the atlas bound on
-// the active unit's 2D target.
+// The atlas (3 x 2 faces, RGB like the faces; one level, so that it is a
+// complete texture, which glCopyImageSubData asks of its source) and its
+// depth and stencil buffer at Size. Leaves the active unit's 2D binding as
+// found and the renderbuffer binding 0.
 void TCubemapRenderer::AllocateAtlasStorage() {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     glBindTexture(GL_TEXTURE_2D, Atlas);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 3 * Size, 2 * Size, 0, GL_RGB, GL_UNSIGNED_BYTE,
                  nullptr);
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
     glBindRenderbuffer(GL_RENDERBUFFER, DepthStencil);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 3 * Size, 2 * Size);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
@@ -146,7 +151,7 @@ void TCubemapRenderer::AllocateAtlasStorage() {
 
 // The frame buffer object the faces are drawn through: the atlas as colour,
 // a depth and stencil buffer of the atlas's size; returns its status. Leaves
-// the frame buffer bindings as found and the cube map bound.
+// the frame buffer and texture bindings as found.
 GLenum TCubemapRenderer::CreateFramebuffer() {
     GLint draw = 0, read = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
@@ -154,8 +159,6 @@ GLenum TCubemapRenderer::CreateFramebuffer() {
     glGenTextures(1, &Atlas);
     glGenRenderbuffers(1, &DepthStencil);
     AllocateAtlasStorage();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenFramebuffers(1, &Framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
@@ -164,7 +167,6 @@ GLenum TCubemapRenderer::CreateFramebuffer() {
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
-    glBindTexture(GL_TEXTURE_CUBE_MAP, Texture);
     return status;
 }
 
@@ -290,14 +292,8 @@ bool TCubemapRenderer::PrepareBackground() {
 }
 
 // Copies the background's faces FirstFace to LastFace - 1 into their places
-// in this atlas: all six in one call (one wait for drawing that still uses
-// either texture). The colours are taken as they are.
+// in this atlas. The colours are taken as they are.
 void TCubemapRenderer::CopyBackgroundFaces(int FirstFace, int LastFace) {
-    if (FirstFace == 0 && LastFace == 6) {
-        glCopyImageSubData(Background->Atlas, GL_TEXTURE_2D, 0, 0, 0, 0, Atlas, GL_TEXTURE_2D, 0, 0,
-                           0, 0, 3 * Size, 2 * Size, 1);
-        return;
-    }
     for (int face = FirstFace; face < LastFace; ++face) {
         const int x = AtlasX(face, Size), y = AtlasY(face, Size);
         glCopyImageSubData(Background->Atlas, GL_TEXTURE_2D, 0, x, y, 0, Atlas, GL_TEXTURE_2D, 0, x,

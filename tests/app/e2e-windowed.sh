@@ -8,7 +8,12 @@ start_xvfb
 start_app "$1"
 
 dialog=$(wait_window '^Pendix - Configuration$' 30)
-xdotool windowfocus "$dialog"
+xdotool windowfocus --sync "$dialog"
+# The pointer rests on the dialog for a few of its frames before the first
+# click: a click in the dialog's first frames, or before its focus arrives,
+# can be lost (seen once in a bare Debian 13: full screen stayed ticked).
+xdotool mousemove --window "$dialog" 111 31
+sleep 0.5
 # The boxes' squares: the group box's left (88) plus 16, and each box's top.
 for top in 24 48 96 152; do
   xdotool mousemove --window "$dialog" 111 $((top + 7)) click 1

@@ -136,8 +136,9 @@ void DrawRope(const TPendixRope& rope, const TMatrix4f& pose, bool Lines = false
 // The scene of one cube-map face (the renderers' OnRender): the balls and
 // ropes while UseReflections, the chassis and the cube-face floor, lit, under
 // the face's modelview in model space, then the sky centred on the ball
-// behind them (not where the face already holds it: CubeFaceOverBackground). A ball, rope or the
-// chassis wholly outside the face's view volume is left out.
+// behind them (not where the face already holds it: CubeFaceOverBackground).
+// A ball, rope or the chassis wholly outside the face's view volume is left
+// out.
 void RenderCubeMapScene(const TSceneInputs& scene);
 // The sky alone as RenderCubeMapScene draws it behind the rest (the OnRender
 // of the balls' cube maps' Background): the same state, the same place, so a

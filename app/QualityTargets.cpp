@@ -23,6 +23,7 @@ void ApplyQualityToTargets(const TSceneInputs& scene, int viewHeight) {
     // Without a framebuffer object the mirror is sized to fit the window
     // (FitMirrorToWindow) and the view is never scaled.
     if (MirrorTarget.Framebuffer) {
-        ResizeMirrorTarget(MirrorTarget, MirrorTextureSizeFor(viewHeight));
+        const int mirrorHeight = MirrorHeightFor(level, viewHeight, scene.WindowHeight);
+        ResizeMirrorTarget(MirrorTarget, MirrorTextureSizeFor(mirrorHeight));
     }
 }

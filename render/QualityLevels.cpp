@@ -7,10 +7,19 @@
 
 namespace {
 
+// From the half-sized mirror on, every level keeps the mirror at most that
+// size, so no level costs more than the one above it.
 const TQualityLevel Ladder[] = {
     {6, 256, 1.0f}, // full
-    {1, 256, 1.0f}, {1, 128, 1.0f}, {1, 64, 1.0f}, {1, 64, 0.85f},
-    {1, 64, 0.7f},  {1, 64, 0.6f},  {1, 64, 0.5f}, {1, 64, 0.5f, false},
+    {1, 256, 1.0f},
+    {1, 128, 1.0f},
+    {1, 64, 1.0f},
+    {1, 64, 1.0f, true, 0.5f},
+    {1, 64, 0.85f, true, 0.5f},
+    {1, 64, 0.7f, true, 0.5f},
+    {1, 64, 0.6f, true, 0.5f},
+    {1, 64, 0.5f, true, 0.5f},
+    {1, 64, 0.5f, false, 0.5f},
 };
 constexpr int LadderSize = int(sizeof Ladder / sizeof Ladder[0]);
 
@@ -41,8 +50,12 @@ std::string QualityLevelName(int level) {
     }
     const TQualityLevel& q = QualityLevelAt(level);
     char text[96];
-    std::snprintf(text, sizeof text, "level %d (view %.2f, cube faces %d x %d%s)", level,
-                  double(q.RenderScale), q.CubeFacesPerFrame, q.CubeFaceSize,
+    char mirror[32] = "";
+    if (q.MirrorScale != 1.0f) {
+        std::snprintf(mirror, sizeof mirror, ", mirror %.2f", double(q.MirrorScale));
+    }
+    std::snprintf(text, sizeof text, "level %d (view %.2f, cube faces %d x %d%s%s)", level,
+                  double(q.RenderScale), q.CubeFacesPerFrame, q.CubeFaceSize, mirror,
                   q.Shadows ? "" : ", shadows off");
     return text;
 }
@@ -51,4 +64,9 @@ void ScaledViewSize(const TQualityLevel& level, int windowWidth, int windowHeigh
                     int& height) {
     width = std::max(1, int(std::lround(double(windowWidth) * double(level.RenderScale))));
     height = std::max(1, int(std::lround(double(windowHeight) * double(level.RenderScale))));
+}
+
+int MirrorHeightFor(const TQualityLevel& level, int viewHeight, int windowHeight) {
+    const int share = int(std::lround(double(windowHeight) * double(level.MirrorScale)));
+    return std::max(1, std::min(viewHeight, share));
 }

@@ -307,6 +307,23 @@ TEST_F(Scene, AtFullTheMirrorsSizeFollowsTheView) {
     }
 }
 
+// Below the smallest cube faces the mirror is halved, and stays at most half
+// the window's height in the smaller views below.
+TEST_F(Scene, TheMirrorHalvesAtItsLevelAndStaysSoBelow) {
+    const struct {
+        int Level, Size;
+    } cases[] = {{3, 512}, {4, 256}, {5, 256}, {QualityLevelCount() - 1, 256}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.Level));
+        FrameOptions.PinnedLevel = c.Level;
+        TForm1 form(800, 600);
+        form.Show();
+        ASSERT_TRUE(form.DrawFrame());
+        EXPECT_EQ(MirrorTarget.Size, c.Size);
+    }
+    FrameOptions.PinnedLevel = -1;
+}
+
 TEST_F(Scene, AfterAShrinkTheWholeMirrorIsRedrawn) {
     TForm1 form(800, 600);
     form.Show();

@@ -3,6 +3,7 @@
 #include "frame/FrameClocks.h"
 #include "frame/FrameQuality.h"
 #include "frame/QualityController.h"
+#include "render/WaterFloor.h"
 
 #include <gtest/gtest.h>
 
@@ -290,7 +291,58 @@ TEST(QualityController, NeverGoesBelowTheLowestLevelAllowed) {
     ExpectOneWay(run, 0);
 }
 
+// ---- the ladder ---------------------------------------------------------------
+
+// Every step down the ladder costs less: nothing a level draws is larger or
+// more frequent than at the level above, for every common screen height
+// (the mirror's size included, which the view's height and the level's
+// share of the window's decide together), and only the last level leaves
+// the shadows out.
+TEST(QualityLadder, NoLevelDrawsMoreThanTheOneAbove) {
+    const int levels = QualityLevelCount();
+    ASSERT_GE(levels, 2);
+    for (int k = 1; k < levels; ++k) {
+        SCOPED_TRACE("level " + std::to_string(k));
+        const TQualityLevel &above = QualityLevelAt(k - 1), &level = QualityLevelAt(k);
+        EXPECT_LE(level.CubeFacesPerFrame, above.CubeFacesPerFrame);
+        EXPECT_LE(level.CubeFaceSize, above.CubeFaceSize);
+        EXPECT_LE(level.RenderScale, above.RenderScale);
+        EXPECT_EQ(level.Shadows, k < levels - 1);
+        for (int height : {240, 480, 600, 768, 1024, 1080, 1200, 1300, 1440, 2160}) {
+            int width = 0, viewAbove = 0, view = 0;
+            ScaledViewSize(above, height, height, width, viewAbove);
+            ScaledViewSize(level, height, height, width, view);
+            EXPECT_LE(MirrorTextureSizeFor(MirrorHeightFor(level, view, height)),
+                      MirrorTextureSizeFor(MirrorHeightFor(above, viewAbove, height)))
+                << "window height " << height;
+        }
+    }
+}
+
+TEST(QualityLadder, TheMirrorIsSizedForTheLevelsShareOfTheWindowAtMost) {
+    TQualityLevel half;
+    half.MirrorScale = 0.5f;
+    const struct {
+        TQualityLevel Level;
+        int ViewHeight, WindowHeight, MirrorHeight;
+    } cases[] = {
+        {TQualityLevel{}, 1024, 1024, 1024}, // full: the view's height
+        {TQualityLevel{}, 870, 1024, 870},   // a smaller view
+        {half, 1024, 1024, 512},             // half the window's
+        {half, 1105, 1300, 650},             // the view is larger than the share
+        {half, 300, 1024, 300},              // the view is smaller
+        {half, 1, 1, 1},                     // never 0
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MirrorHeightFor(c.Level, c.ViewHeight, c.WindowHeight), c.MirrorHeight)
+            << c.ViewHeight << " of " << c.WindowHeight;
+    }
+}
+
 // ---- the frame's pace on a display that syncs ---------------------------------
+
+// The same for each level of the program's own ladder.
+const std::vector<double> LadderCost = {88, 75, 62, 52, 47, 42, 36, 30, 27, 24};
 
 // The main window's pacing on a 60 Hz display with vsync (swap interval 1):
 // each frame's own work, then a swap that blocks until the next refresh. The
@@ -303,11 +355,13 @@ TSyncedRun RunOnSixtyHertz(int targetFps, double fullWork, double seconds) {
     FrameOptions = TFrameOptions{};
     FrameOptions.TargetFps = targetFps;
     StartFrameQualityFor(1, 60, true);
+    EXPECT_EQ(LadderCost.size(), std::size_t(QualityLevelCount())) << "a cost for every level";
     const double period = 1000.0 / 60;
     TSyncedRun run;
     double now = 0;
     while (now < seconds * 1000) {
-        const double work = fullWork * LevelCost[std::size_t(FrameQuality.Level)] / LevelCost[0];
+        const double work =
+            fullWork * LadderCost.at(std::size_t(FrameQuality.Level)) / LadderCost[0];
         const double swapStart = now + work;
         const double refresh = std::ceil(swapStart / period) * period; // the swap returns here
         const double wait = FrameQualityAfterFrame(refresh, refresh - now, refresh - swapStart);
@@ -332,7 +386,7 @@ TEST(FramePace, ATargetAboveTheRefreshRateDoesNotSinkTheLevel) {
     for (int target : {60, 75, 120}) {
         const TSyncedRun run = RunOnSixtyHertz(target, 25, 30);
         EXPECT_GT(run.FinalLevel, 0) << "target " << target;
-        EXPECT_LE(25 * LevelCost[std::size_t(run.FinalLevel)] / LevelCost[0], 1000.0 / 60)
+        EXPECT_LE(25 * LadderCost[std::size_t(run.FinalLevel)] / LadderCost[0], 1000.0 / 60)
             << "target " << target;
     }
 }

@@ -37,8 +37,11 @@ int LowestQualityLevel(bool framebufferObjects) {
     if (framebufferObjects) {
         return LadderSize - 1;
     }
+    // The scaled view and the smaller mirror each draw into a frame buffer
+    // object of their own size.
     int lowest = 0;
-    while (lowest + 1 < LadderSize && Ladder[lowest + 1].RenderScale >= 1.0f) {
+    while (lowest + 1 < LadderSize && Ladder[lowest + 1].RenderScale >= 1.0f &&
+           Ladder[lowest + 1].MirrorScale >= 1.0f) {
         ++lowest;
     }
     return lowest;

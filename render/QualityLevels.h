@@ -31,7 +31,7 @@ struct TQualityLevel {
 int QualityLevelCount();
 const TQualityLevel& QualityLevelAt(int level);
 // The cheapest level usable: without framebuffer objects only the levels
-// that draw the view at the window's own size.
+// that draw the view at the window's own size and the mirror at the view's.
 int LowestQualityLevel(bool framebufferObjects);
 // "full" for level 0, else "level N (view 0.75, cube faces 2 x 64)", with
 // ", shadows off" where the level leaves them out.

@@ -319,6 +319,20 @@ TEST(QualityLadder, NoLevelDrawsMoreThanTheOneAbove) {
     }
 }
 
+// Without framebuffer objects neither the view nor the mirror can be drawn
+// at a size of their own: the levels usable then are those that need neither.
+TEST(QualityLadder, WithoutFramebufferObjectsOnlyUnscaledLevelsAreUsed) {
+    const int lowest = LowestQualityLevel(false);
+    ASSERT_LT(lowest + 1, QualityLevelCount());
+    for (int k = 0; k <= lowest; ++k) {
+        EXPECT_EQ(QualityLevelAt(k).RenderScale, 1.0f) << "level " << k;
+        EXPECT_EQ(QualityLevelAt(k).MirrorScale, 1.0f) << "level " << k;
+    }
+    const TQualityLevel& next = QualityLevelAt(lowest + 1);
+    EXPECT_TRUE(next.RenderScale < 1.0f || next.MirrorScale < 1.0f);
+    EXPECT_EQ(LowestQualityLevel(true), QualityLevelCount() - 1);
+}
+
 TEST(QualityLadder, TheMirrorIsSizedForTheLevelsShareOfTheWindowAtMost) {
     TQualityLevel half;
     half.MirrorScale = 0.5f;

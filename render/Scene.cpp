@@ -260,12 +260,23 @@ void DrawMainViewSky(const TSceneInputs& scene, int width, int height) {
 }
 
 void DrawSkyBehindScene(const TSceneInputs& scene) {
+    // The rows the floor covers from edge to edge hold no sky: they are left
+    // out rather than rasterised for the depth test to turn every pixel away.
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int floorRows = FloorCoveredRowsFor(scene, viewport[2], viewport[3]);
+    glPushAttrib(GL_SCISSOR_BIT);
+    if (floorRows > 0) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(viewport[0], viewport[1] + floorRows, viewport[2], viewport[3] - floorRows);
+    }
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
     ApplyCameraRotations(scene.CameraRotation);
     DrawSkyAtFarPlane(scene.SkyList);
     glPopMatrix();
+    glPopAttrib();
 }
 
 namespace {

@@ -102,7 +102,8 @@ void CompileSceneLists(TTextureManager& textures, GLuint& skyList, GLuint& ballL
 void DrawMainViewSky(const TSceneInputs& scene, int width, int height);
 // The sky of the main view centred on the eye, behind whatever was drawn:
 // at the far plane (depth 1) with the depth test LEQUAL, so it fills only the
-// pixels the scene left at the cleared depth. Drawn last, it gives the same
+// pixels the scene left at the cleared depth, and not in the rows at the
+// bottom that the floor covers (a scissor). Drawn last, it gives the same
 // pixels as a sky drawn first without depth writes. GL state as found.
 void DrawSkyBehindScene(const TSceneInputs& scene);
 // Runs a display list with every fragment scissored away: the GL state the

@@ -5,6 +5,7 @@
 #include "render/WaterFloor.h"
 
 #include "render/MirrorReach.h"
+#include "render/SkyReach.h"
 
 #include "shaders/glSlangShaderManager.h"
 #include "textures/glTextureManager.h"
@@ -166,15 +167,35 @@ void BindNoiseVolume(const TSceneInputs& scene) {
 
 } // namespace
 
-TMirrorReach MirrorReachFor(const TSceneInputs& scene, int size, int width, int height) {
-    TMatrix4f clip, lookup;
+namespace {
+
+// The view's projection (as DrawMainViewSky sets it) times the floor's
+// modelview, built on the texture matrix stack, which is left current with
+// one more matrix pushed: the caller pops it.
+TMatrix4f PushFloorClip(const TSceneInputs& scene, int width, int height) {
+    TMatrix4f clip;
     glMatrixMode(GL_TEXTURE);
     glPushMatrix();
     glLoadIdentity();
     const float aspect = float(height) / float(width);
-    SetFrustum(true, false, -1, 1, aspect, -aspect, 1, 1024); // the view's, as DrawMainViewSky
+    SetFrustum(true, false, -1, 1, aspect, -aspect, 1, 1024);
     ApplyViewTransform(scene.CameraRotation, scene.CameraDistance);
     glGetFloatv(GL_TEXTURE_MATRIX, clip.m);
+    return clip;
+}
+
+} // namespace
+
+int FloorCoveredRowsFor(const TSceneInputs& scene, int width, int height) {
+    const TMatrix4f clip = PushFloorClip(scene, width, height);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    return FloorCoveredRows(clip, width, height, FloorHalfSide);
+}
+
+TMirrorReach MirrorReachFor(const TSceneInputs& scene, int size, int width, int height) {
+    const TMatrix4f clip = PushFloorClip(scene, width, height);
+    TMatrix4f lookup;
     glLoadIdentity();
     MultMirrorLookup(scene, float(width) / float(height));
     glGetFloatv(GL_TEXTURE_MATRIX, lookup.m);

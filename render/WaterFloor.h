@@ -58,6 +58,10 @@ void RenderMirror(const TSceneInputs& scene, const TMirrorTarget& mirror, int wi
 // built on the active unit's texture matrix stack and read back; every
 // matrix is as found afterwards, the matrix mode GL_MODELVIEW.
 TMirrorReach MirrorReachFor(const TSceneInputs& scene, int size, int width, int height);
+// The rows at the bottom of a width x height main view that the floor covers
+// from edge to edge (FloorCoveredRows), where the sky never shows. Matrices
+// as MirrorReachFor leaves them.
+int FloorCoveredRowsFor(const TSceneInputs& scene, int width, int height);
 // Instead of the mirror pass when the texture still holds what it would draw:
 // draws nothing and leaves the GL state the pass leaves.
 void KeepMirror(const TMirrorTarget& mirror);

@@ -9,6 +9,7 @@
 #include "frame/FrameQuality.h"
 #include "physics/Newton.h"
 #include "render/ShadowPass.h"
+#include "render/WaterFloor.h"
 #include "render/glCubeMapRenderer.h"
 #include "tests/helpers/FrameProbe.h"
 
@@ -479,6 +480,44 @@ std::vector<std::uint8_t> ReadStencil(int width, int height) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
     return stencil;
+}
+
+// The sky leaves out the rows at the bottom that the floor covers: in the
+// frame as drawn, every pixel there holds a depth nearer than the far plane,
+// so the sky (drawn at the far plane with the depth test LEQUAL) would have
+// changed none of them. From the usual, near, low, high and turned views.
+TEST_F(Scene, TheRowsTheSkyLeavesOutHoldTheScenesDepth) {
+    const int width = 320, height = 240;
+    TForm1 form(width, height);
+    form.Show();
+    struct TView {
+        TVector3f Rotation;
+        float Distance;
+        bool SomeRows;
+    };
+    // Low and close, the near plane cuts the floor off above the bottom rows
+    // (the sky shows there); from below the floor is culled.
+    const TView views[] = {{{15, -45, 0}, -45, true}, {{40, 120, 0}, -30, true},
+                           {{70, 10, 0}, -12, true},  {{2, 200, 0}, -90, true},
+                           {{5, 80, 0}, -6, false},   {{-10, 30, 0}, -20, false}};
+    std::vector<float> depth(std::size_t(width) * height);
+    for (const TView& view : views) {
+        SCOPED_TRACE(std::to_string(view.Rotation.x) + ", " + std::to_string(view.Rotation.y) +
+                     " at " + std::to_string(view.Distance));
+        CameraRotation = view.Rotation;
+        CameraDistance = view.Distance;
+        ASSERT_TRUE(form.DrawFrame());
+        const int rows = FloorCoveredRowsFor(form.SceneInputs(), width, height);
+        EXPECT_EQ(rows > 0, view.SomeRows) << rows << " rows";
+        glFinish();
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, width, rows, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        const auto far = std::find_if(depth.begin(), depth.begin() + std::ptrdiff_t(rows) * width,
+                                      [](float d) { return d >= 1.0f; });
+        const std::ptrdiff_t at = far - depth.begin();
+        EXPECT_EQ(far, depth.begin() + std::ptrdiff_t(rows) * width)
+            << "pixel " << at % width << ", " << at / width << " of " << rows << " rows";
+    }
 }
 
 // The shadow volumes' count as the frame draws it (each volume within the

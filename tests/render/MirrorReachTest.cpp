@@ -2,12 +2,16 @@
 // the cradle, every texel a visible floor point can read (with any ripple
 // offset, both texels of the linear filter, wrapped as the texture repeats)
 // lies in the rectangle; and a landscape view needs only a band of the rows.
+// Then the rows of the view the floor covers, where the sky is not drawn:
+// every pixel in them looks at the floor, found by casting its ray.
 #include "render/MirrorReach.h"
+#include "render/SkyReach.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -141,6 +145,67 @@ TEST(MirrorReach, TheFloorReadsOnlyABandOfTheMirrorsRows) {
         EXPECT_LT(reach.Rect[3], c.MostRows) << c.View.X;
         EXPECT_EQ(reach.Rect[0], 0) << c.View.X;
         EXPECT_EQ(reach.Rect[2], 512) << c.View.X;
+    }
+}
+
+// Whether the ray through the centre of window pixel (px, py) of view v hits
+// the floor square (half-side 100) from above, beyond the near plane: the
+// eye-space ray of the program's frustum (left -1, right 1, top height /
+// width, near 1) taken back through the view transform by its inverse.
+bool PixelSeesTheFloor(const TView& v, double px, double py) {
+    const double top = double(v.Height) / double(v.Width);
+    const double nx = 2 * px / v.Width - 1, ny = 2 * py / v.Height - 1;
+    const TMatrix4f inverse =
+        Mul(Mul(Mul(Turn(-v.Z, 2), Turn(-v.Y, 1)), Turn(-v.X, 0)), Translation(0, 0, -v.Distance));
+    const TVector4f o = MatrixTransformPointW(inverse, {0, 0, 0});
+    const TVector4f far = MatrixTransformPointW(inverse, {float(nx), float(ny * top), -1});
+    const double dx = far.x - o.x, dy = far.y - o.y, dz = far.z - o.z; // the near plane at s = 1
+    if (!(o.y > 0) || !(dy < 0)) {
+        return false; // from below (culled), or looking up
+    }
+    const double s = -o.y / dy;
+    const double x = o.x + s * dx, z = o.z + s * dz;
+    return s >= 1 && std::fabs(x) <= 100 && std::fabs(z) <= 100;
+}
+
+TEST(FloorCoveredRows, EveryPixelOfTheCoveredRowsSeesTheFloor) {
+    const struct {
+        TView View;
+        double LeastShare; // of the rows, at least covered
+    } cases[] = {
+        {{15, -45, 0, -45, 800, 600, 512}, 0.35},    // the usual view
+        {{15, -45, 0, -45, 1920, 1080, 1024}, 0.35}, // wide
+        {{15, -45, 0, -45, 600, 800, 512}, 0.2},     // taller than wide
+        {{60, 10, 0, -45, 800, 600, 512}, 0.9},      // from high up
+        {{89, 0, 0, -30, 800, 600, 512}, 1.0},       // straight down: the floor everywhere
+        {{2, 120, 0, -90, 1920, 1080, 1024}, 0.2},   // low and far
+        {{35, 200, 30, -20, 640, 480, 256}, 0},      // close, tilted
+        {{15, -45, 0, -400, 800, 600, 512}, 0},      // far away: the floor a patch
+    };
+    for (const auto& c : cases) {
+        const TView& v = c.View;
+        SCOPED_TRACE("view " + std::to_string(v.X) + ", " + std::to_string(v.Y) + " at " +
+                     std::to_string(v.Distance));
+        const int rows = FloorCoveredRows(FloorClip(v), v.Width, v.Height, 100);
+        EXPECT_GE(rows, int(c.LeastShare * v.Height));
+        EXPECT_LE(rows, v.Height);
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < v.Width; ++x) {
+                ASSERT_TRUE(PixelSeesTheFloor(v, x + 0.5, y + 0.5)) << "pixel " << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(FloorCoveredRows, NoneWhereTheFloorIsSeenFromBelowOrNotAtAll) {
+    const TView views[] = {
+        {-20, 0, 0, -45, 800, 600, 512}, // from below: culled
+        {-60, 0, 0, -45, 800, 600, 512}, // looking up
+        {15, -45, 0, 45, 800, 600, 512}, // the floor behind the eye
+    };
+    for (const TView& v : views) {
+        EXPECT_EQ(FloorCoveredRows(FloorClip(v), v.Width, v.Height, 100), 0)
+            << "view " << v.X << " at " << v.Distance;
     }
 }
 

@@ -592,8 +592,9 @@ TSceneInputs TForm1::SceneInputs() const {
 
 void TForm1::DrawShadowedScene(const TSceneInputs& scene) {
     TimedPass("shadows_unlit", [&] { DrawShadowAmbientPass(scene); });
-    TimedPass("shadows_volumes", [&] { RenderShadowVolumes(scene); });
-    TimedPass("shadows_lit", [&] { DrawShadowLitPass(scene); });
+    TShadowReach counted;
+    TimedPass("shadows_volumes", [&] { counted = RenderShadowVolumes(scene); });
+    TimedPass("shadows_lit", [&] { DrawShadowLitPass(scene, counted); });
     TimedPass("sky", [&] { DrawSkyBehindScene(scene); });
     DrawShadowVolumeDisplay(scene);
 }

@@ -88,7 +88,24 @@ void DrawShadowAmbientPass(const TSceneInputs& scene) {
     glPopMatrix();
 }
 
-void RenderShadowVolumes(const TSceneInputs& scene) {
+namespace {
+
+// Widens the rectangle counted (x, y, width, height) to hold rect too.
+void Enclose(TShadowReach& counted, const int* rect) {
+    if (!counted.Visible) {
+        std::copy(rect, rect + 4, counted.Rect);
+        counted.Visible = true;
+        return;
+    }
+    const int x0 = std::min(counted.Rect[0], rect[0]), y0 = std::min(counted.Rect[1], rect[1]);
+    const int x1 = std::max(counted.Rect[0] + counted.Rect[2], rect[0] + rect[2]);
+    const int y1 = std::max(counted.Rect[1] + counted.Rect[3], rect[1] + rect[3]);
+    counted = {true, true, {x0, y0, x1 - x0, y1 - y0}};
+}
+
+} // namespace
+
+TShadowReach RenderShadowVolumes(const TSceneInputs& scene) {
     const TVector4f light = ShadowLight(scene);
     // The chassis does not move: its volumes change only with the light.
     for (const auto& volume : scene.ChassisShadowVolumes) {
@@ -106,22 +123,22 @@ void RenderShadowVolumes(const TSceneInputs& scene) {
     const TShadowView view = ReadShadowView(LowestReceiver(scene));
     glPushAttrib(GL_SCISSOR_BIT);
     glEnable(GL_SCISSOR_TEST);
+    TShadowReach counted{false, true, {0, 0, 0, 0}};
     ForEachVolume(scene, [&](const TShadowVolume& volume) {
         const TShadowReach reach = ShadowVolumeReach(volume, light, view);
         if (!reach.Visible) {
             return; // no receiver in the view can lie inside it
         }
-        if (reach.Bounded) {
-            glScissor(reach.Rect[0], reach.Rect[1], reach.Rect[2], reach.Rect[3]);
-        } else {
-            glScissor(view.Viewport[0], view.Viewport[1], view.Viewport[2], view.Viewport[3]);
-        }
+        const int* rect = reach.Bounded ? reach.Rect : view.Viewport;
+        glScissor(rect[0], rect[1], rect[2], rect[3]);
         volume.Render(scene.SeparateStencil);
+        Enclose(counted, rect);
     });
     glPopAttrib();
+    return counted;
 }
 
-void DrawShadowLitPass(const TSceneInputs& scene) {
+void DrawShadowLitPass(const TSceneInputs& scene, const TShadowReach& counted) {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
@@ -136,9 +153,19 @@ void DrawShadowLitPass(const TSceneInputs& scene) {
         DrawSceneBodies(scene, true);
         // The floor is lit already (see the ambient pass): in the shadows it
         // is replaced by the unlit floor, as the chassis leaves blending off.
+        // Only within the rectangle the volumes were counted in, the one
+        // place the count can be other than 0.
         glDisable(GL_BLEND);
         glStencilFunc(GL_NOTEQUAL, 0, ~0u);
-        DrawWaterFloor(scene, false);
+        if (counted.Visible) {
+            glPushAttrib(GL_SCISSOR_BIT);
+            if (counted.Bounded) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(counted.Rect[0], counted.Rect[1], counted.Rect[2], counted.Rect[3]);
+            }
+            DrawWaterFloor(scene, false);
+            glPopAttrib();
+        }
     } else {
         DrawScene(scene, true);
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "render/Scene.h"
+#include "render/ShadowReach.h"
 
 // The ambient pass: lighting off, the unlit DrawScene (with GLSL, the floor
 // drawn lit already). Fills the depth buffer.
@@ -13,13 +14,15 @@ void DrawShadowAmbientPass(const TSceneInputs& scene);
 // at their bodies' poses) and both stencil passes drawn, with colour and
 // depth writes off and the polygon offset on. Leaves the stencil test on,
 // the depth function GL_LESS, front faces culled (as the second stencil pass
-// ends), colour writes off.
-void RenderShadowVolumes(const TSceneInputs& scene);
+// ends), colour writes off. Returns where the count can be other than 0: not
+// Visible when no volume was drawn, else within Rect where Bounded.
+TShadowReach RenderShadowVolumes(const TSceneInputs& scene);
 // The lit pass added where the stencil count is 0 at the ambient pass's
-// depth (with GLSL, the floor instead drawn unlit where the count is not 0),
-// then the clean-up: blending, stencil test, lighting and unit 0's 2D
-// texturing off, depth writes on, depth function GL_LESS, stencil cleared.
-void DrawShadowLitPass(const TSceneInputs& scene);
+// depth (with GLSL, the floor instead drawn unlit where the count is not 0,
+// only within what the volumes counted), then the clean-up: blending, stencil
+// test, lighting and unit 0's 2D texturing off, depth writes on, depth
+// function GL_LESS, stencil cleared.
+void DrawShadowLitPass(const TSceneInputs& scene, const TShadowReach& counted = TShadowReach{});
 // With ShowShadowVolumes: every volume as a translucent blue solid and its
 // silhouette as green lines, over the finished scene.
 void DrawShadowVolumeDisplay(const TSceneInputs& scene);

@@ -523,7 +523,8 @@ TEST_F(Scene, TheRowsTheSkyLeavesOutHoldTheScenesDepth) {
 // The shadow volumes' count as the frame draws it (each volume within the
 // window rectangle it can reach, by the depth-pass count where the eye is
 // outside it) equals, pixel for pixel, the depth-fail count of every volume
-// over the whole view, from near, far, turned and low views of the cradle.
+// over the whole view, from near, far, turned and low views of the cradle;
+// and no pixel outside the rectangle the pass reports is counted.
 TEST_F(Scene, ShadowCountEqualsTheDepthFailCountOverTheWholeView) {
     const int width = 320, height = 240;
     TForm1 form(width, height);
@@ -546,8 +547,20 @@ TEST_F(Scene, ShadowCountEqualsTheDepthFailCountOverTheWholeView) {
         DrawMainViewSky(scene, width, height);
         ApplySceneTransform(scene);
         DrawShadowAmbientPass(scene);
-        RenderShadowVolumes(scene);
+        const TShadowReach counted = RenderShadowVolumes(scene);
         const std::vector<std::uint8_t> drawn = ReadStencil(width, height);
+        // The lit pass draws the shadowed floor only within what was counted.
+        int outside = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const int* r = counted.Rect;
+                const bool within =
+                    counted.Visible && (!counted.Bounded || (x >= r[0] && x < r[0] + r[2] &&
+                                                             y >= r[1] && y < r[1] + r[3]));
+                outside += drawn[std::size_t(y) * width + x] != 0 && !within ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(outside, 0) << "shadowed pixels outside the rectangle counted";
         glClear(GL_STENCIL_BUFFER_BIT);
         for (const auto* volumes : {&ShadowVolumes, &BallShadowVolumes, &RopeShadowVolumes}) {
             for (const auto& volume : *volumes) {

@@ -482,6 +482,14 @@ std::vector<std::uint8_t> ReadStencil(int width, int height) {
     return stencil;
 }
 
+// Turns the camera to rotation at distance; returns the view's name for a trace.
+std::string PlaceCamera(const TVector3f& rotation, float distance) {
+    CameraRotation = rotation;
+    CameraDistance = distance;
+    return std::to_string(rotation.x) + ", " + std::to_string(rotation.y) + " at " +
+           std::to_string(distance);
+}
+
 // The sky leaves out the rows at the bottom that the floor covers: in the
 // frame as drawn, every pixel there holds a depth nearer than the far plane,
 // so the sky (drawn at the far plane with the depth test LEQUAL) would have
@@ -502,10 +510,7 @@ TEST_F(Scene, TheRowsTheSkyLeavesOutHoldTheScenesDepth) {
                            {{5, 80, 0}, -6, false},   {{-10, 30, 0}, -20, false}};
     std::vector<float> depth(std::size_t(width) * height);
     for (const TView& view : views) {
-        SCOPED_TRACE(std::to_string(view.Rotation.x) + ", " + std::to_string(view.Rotation.y) +
-                     " at " + std::to_string(view.Distance));
-        CameraRotation = view.Rotation;
-        CameraDistance = view.Distance;
+        SCOPED_TRACE(PlaceCamera(view.Rotation, view.Distance));
         ASSERT_TRUE(form.DrawFrame());
         const int rows = FloorCoveredRowsFor(form.SceneInputs(), width, height);
         EXPECT_EQ(rows > 0, view.SomeRows) << rows << " rows";
@@ -538,10 +543,7 @@ TEST_F(Scene, ShadowCountEqualsTheDepthFailCountOverTheWholeView) {
     const TView views[] = {{{15, -45, 0}, -45}, {{40, 120, 0}, -30}, {{-10, 200, 0}, -20},
                            {{70, 10, 0}, -12},  {{5, 80, 0}, -6},    {{25, -90, 0}, -3}};
     for (const TView& view : views) {
-        SCOPED_TRACE(std::to_string(view.Rotation.x) + ", " + std::to_string(view.Rotation.y) +
-                     " at " + std::to_string(view.Distance));
-        CameraRotation = view.Rotation;
-        CameraDistance = view.Distance;
+        SCOPED_TRACE(PlaceCamera(view.Rotation, view.Distance));
         ASSERT_TRUE(form.DrawFrame());
         const TSceneInputs scene = form.SceneInputs();
         DrawMainViewSky(scene, width, height);

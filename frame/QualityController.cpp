@@ -113,7 +113,8 @@ bool QualityAfterFrame(TQualityController& c, double now, double frameMillisecon
             sinceStep >= QualitySlowDownWindowMilliseconds
                 ? PercentileSince(c, now - QualitySlowDownWindowMilliseconds, 0.5, true)
                 : 0;
-        if (c.Level < c.LowestLevel && (recent > QualityClearlyAbove * budget || longer > budget)) {
+        if (c.Level < c.LowestLevel &&
+            (recent > QualityClearlyAbove * budget || longer > QualityAimShare * budget)) {
             ChangeLevel(c, c.Level + 1, now, recent);
             return true;
         }

@@ -37,6 +37,11 @@ constexpr double QualityMinimumStepMilliseconds = 250;
 constexpr double QualityDownWindowMilliseconds = 500;
 constexpr double QualityClearlyAbove = 1.1;
 constexpr double QualitySlowDownWindowMilliseconds = 1500;
+// Over the longer stretch the median aims this share of the budget: the rate
+// the user sees counts every frame (the slower ones above the median too) and
+// the loop's own time around the frame's work, so a level whose median sits
+// just under the budget still falls short of the target rate.
+constexpr double QualityAimShare = 0.95;
 constexpr double QualityUpWindowMilliseconds = 1500; // "a longer stretch"
 constexpr double QualityUpBelowShare = 0.75;         // "well below" the budget
 constexpr double QualityPredictedHeadroom = 0.9;     // a step up must leave this much

@@ -94,8 +94,10 @@ TEST(FrameLimiter, TheDisplaysSyncIsLeftToPaceWhereItHoldsTheRate) {
 // ---- the quality controller -------------------------------------------------
 
 // Frame cost per level at load 1 (a ladder like the measured one at 1280 x
-// 1024: full 88 ms, the lowest 24 ms).
-const std::vector<double> LevelCost = {88, 75, 62, 52, 45, 38, 31, 27, 24};
+// 1024: full 88 ms, the lowest 24 ms). At the loads the tests use, no level
+// costs within a few per cent of the frame time aimed at (QualityAimShare of
+// the budget), where the frames' noise alone would decide.
+const std::vector<double> LevelCost = {88, 75, 60, 50, 45, 38, 30, 27, 24};
 
 struct TRun {
     std::vector<double> StepTimes; // when the level changed
@@ -181,15 +183,15 @@ TEST(QualityController, SettlesWithinFiveSecondsAfterAStepInLoad) {
         EXPECT_LE(after.StepTimes.back() - stepAt, 5000.0) << "settled late";
         ExpectStepsApart(after);
         ExpectOneWay(after, 0);
-        // Where it settled the frame fits the budget, and the level above does
-        // not (or by less than the frames' noise: a noisy stretch may take one
-        // level more than needed, never one too few).
-        const double budget = 1000.0 / 30;
+        // Where it settled the frame fits the share of the budget it aims at,
+        // and the level above does not (or by less than the frames' noise: a
+        // noisy stretch may take one level more than needed, never one too few).
+        const double aim = QualityAimShare * 1000.0 / 30;
         const int level = after.FinalLevel;
         if (level < int(LevelCost.size()) - 1) {
-            EXPECT_LE(LevelCost[std::size_t(level)] * c.LoadAfter, budget);
+            EXPECT_LE(LevelCost[std::size_t(level)] * c.LoadAfter, aim);
         }
-        EXPECT_GT(LevelCost[std::size_t(level - 1)] * c.LoadAfter, budget * (1 - c.Jitter));
+        EXPECT_GT(LevelCost[std::size_t(level - 1)] * c.LoadAfter, aim * (1 - c.Jitter));
     }
 }
 
@@ -210,7 +212,7 @@ TEST(QualityController, ClimbsBackOnlyAfterALongStretchWellBelow) {
     ExpectStepsApart(climb);
     ExpectOneWay(climb, settled);
     EXPECT_LT(c.Level, settled);
-    EXPECT_LE(LevelCost[std::size_t(c.Level)] * 0.5, 1000.0 / 30);
+    EXPECT_LE(LevelCost[std::size_t(c.Level)] * 0.5, QualityAimShare * 1000.0 / 30);
     for (std::size_t i = 1; i < climb.StepTimes.size(); ++i) {
         EXPECT_GE(climb.StepTimes[i] - climb.StepTimes[i - 1], QualityUpWindowMilliseconds);
     }
@@ -280,6 +282,23 @@ TEST(QualityController, ASteadyLoadDoesNotOscillate) {
     const auto lastFive =
         std::count_if(tries.begin(), tries.end(), [](double t) { return t > 300000; });
     EXPECT_LE(lastFive, 1) << "tries in the last five minutes";
+}
+
+// A level whose median frame fits the budget while its rate misses the
+// target (one frame in six, a cube map's mipmaps say, costs more): the
+// controller steps down rather than stay at 29.6 frames a second.
+TEST(QualityController, ARateJustShortOfTheTargetStepsDown) {
+    const double pattern[6] = {32.5, 32.5, 32.5, 32.5, 32.5, 40};
+    const double rate = 6000.0 / (5 * 32.5 + 40);
+    ASSERT_LT(rate, 30.0);
+    ASSERT_LT(pattern[0], 1000.0 / 30); // the median is under the budget
+    TQualityController c = MakeQualityController(30, 1);
+    double now = 0;
+    for (int frame = 0; frame < 300 && c.Level == 0; ++frame) {
+        now += pattern[frame % 6];
+        QualityAfterFrame(c, now, pattern[frame % 6]);
+    }
+    EXPECT_EQ(c.Level, 1) << "after " << now << " ms at " << rate << " frames a second";
 }
 
 TEST(QualityController, NeverGoesBelowTheLowestLevelAllowed) {

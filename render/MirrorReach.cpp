@@ -28,11 +28,12 @@ float PlaneValue(const TVector4f& c, int plane) {
     }
 }
 
-// The floor polygon (model points) clipped to the view volume.
-std::vector<TVector3f> VisibleFloor(const TMatrix4f& clip, float half) {
+} // namespace
+
+std::vector<TVector3f> ClippedFloor(const TMatrix4f& clip, float half, bool sides) {
     std::vector<TVector3f> polygon = {
         {-half, 0, -half}, {-half, 0, half}, {half, 0, half}, {half, 0, -half}};
-    for (int plane = 0; plane < 5 && !polygon.empty(); ++plane) {
+    for (int plane = sides ? 0 : 4; plane < 5 && !polygon.empty(); ++plane) {
         std::vector<TVector3f> kept;
         for (std::size_t i = 0; i < polygon.size(); ++i) {
             const TVector3f& a = polygon[i];
@@ -53,6 +54,8 @@ std::vector<TVector3f> VisibleFloor(const TMatrix4f& clip, float half) {
     return polygon;
 }
 
+namespace {
+
 // One axis's texel span [first, last) from the lookups' range, two texels
 // wider each way for linear filtering and rounding; first and last are left
 // as they are when it reaches past an edge (the lookup repeats there, so
@@ -71,7 +74,7 @@ void TexelSpan(float lo, float hi, int size, int& first, int& last) {
 TMirrorReach FloorMirrorReach(const TMatrix4f& floorClip, const TMatrix4f& floorLookup, int size,
                               float floorHalfSide) {
     TMirrorReach reach;
-    const std::vector<TVector3f> floor = VisibleFloor(floorClip, floorHalfSide);
+    const std::vector<TVector3f> floor = ClippedFloor(floorClip, floorHalfSide, true);
     if (floor.empty()) {
         reach.Whole = false; // nothing of the floor is seen: nothing is read
         return reach;

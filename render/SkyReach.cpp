@@ -1,10 +1,12 @@
 // The rows of the view the floor covers: see SkyReach.h. The floor square is
-// clipped to the near plane in clip space and projected to window
+// clipped to the near plane (ClippedFloor) and projected to window
 // coordinates: a convex polygon. The band of rows [0, Y) lies inside it when
 // the vertical lines just outside the view's left and right edges cross it
 // from below the view up to Y, since a convex polygon holds the rectangle
 // spanned by any four of its points.
 #include "render/SkyReach.h"
+
+#include "render/MirrorReach.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,38 +14,9 @@
 
 namespace {
 
-struct TClipPoint {
-    double X, Y, Z, W;
-};
-
 struct TWindowPoint {
     double X, Y;
 };
-
-TClipPoint ToClip(const TMatrix4f& m, double x, double z) {
-    // Model points at height 0: only columns 0 (x), 2 (z) and 3 count.
-    return {m[0] * x + m[8] * z + m[12], m[1] * x + m[9] * z + m[13], m[2] * x + m[10] * z + m[14],
-            m[3] * x + m[11] * z + m[15]};
-}
-
-// The polygon's part in front of the near plane (z >= -w).
-std::vector<TClipPoint> InFrontOfNearPlane(const std::vector<TClipPoint>& polygon) {
-    std::vector<TClipPoint> kept;
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const TClipPoint& a = polygon[i];
-        const TClipPoint& b = polygon[(i + 1) % polygon.size()];
-        const double da = a.Z + a.W, db = b.Z + b.W;
-        if (da >= 0) {
-            kept.push_back(a);
-        }
-        if ((da >= 0) != (db >= 0)) {
-            const double t = da / (da - db);
-            kept.push_back({a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y), a.Z + t * (b.Z - a.Z),
-                            a.W + t * (b.W - a.W)});
-        }
-    }
-    return kept;
-}
 
 // Twice the signed area: positive for a polygon counter-clockwise on screen.
 double SignedArea(const std::vector<TWindowPoint>& polygon) {
@@ -76,19 +49,18 @@ bool CrossingAt(const std::vector<TWindowPoint>& polygon, double x, double& low,
 } // namespace
 
 int FloorCoveredRows(const TMatrix4f& floorClip, int width, int height, float floorHalfSide) {
-    const double h = floorHalfSide;
-    const std::vector<TClipPoint> clipped =
-        InFrontOfNearPlane({ToClip(floorClip, -h, -h), ToClip(floorClip, -h, h),
-                            ToClip(floorClip, h, h), ToClip(floorClip, h, -h)});
-    if (clipped.size() < 3) {
+    const std::vector<TVector3f> floor = ClippedFloor(floorClip, floorHalfSide, false);
+    if (floor.size() < 3) {
         return 0;
     }
     std::vector<TWindowPoint> window;
-    for (const TClipPoint& c : clipped) {
-        if (!(c.W > 0)) {
+    for (const TVector3f& p : floor) {
+        const TVector4f c = MatrixTransformPointW(floorClip, p);
+        if (!(c.w > 0)) {
             return 0; // on the eye's plane: no bound (the near plane keeps w > 0 here)
         }
-        window.push_back({(c.X / c.W + 1) * 0.5 * width, (c.Y / c.W + 1) * 0.5 * height});
+        window.push_back(
+            {(double(c.x) / c.w + 1) * 0.5 * width, (double(c.y) / c.w + 1) * 0.5 * height});
     }
     if (!(SignedArea(window) > 0)) {
         return 0; // seen from below: culled

@@ -5,6 +5,7 @@
 #include "models/gl3ds.h"
 #include "physics/Cradle.h"
 #include "physics/Newton.h"
+#include "render/SkyMagnification.h"
 #include "render/WaterFloor.h"
 #include "render/glCubeMapRenderer.h"
 #include "shaders/glSlangShaderManager.h"
@@ -21,6 +22,9 @@ const GLfloat LightAmbient[4] = {0.9f, 0.9f, 0.9f, 1.0f};
 const GLfloat LitAmbient[4] = {0.9f, 0.9f, 0.9f, 1.0f};
 const GLfloat LitDiffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 const GLfloat UnlitMaterial[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+// The sky sphere's tessellation (gluSphere's slices and stacks).
+const int SkySlices = 16, SkyStacks = 16;
 
 // Lit: lighting on with the bright material; unlit: black material, no
 // lighting, grey 0.5 as the current colour.
@@ -235,7 +239,7 @@ void CompileSceneLists(TTextureManager& textures, GLuint& skyList, GLuint& ballL
     glDepthMask(GL_FALSE);
     glColor3f(1, 1, 1);
     glRotatef(-90, 1, 0, 0);
-    gluSphere(quadric, 10.0, 16, 16);
+    gluSphere(quadric, 10.0, SkySlices, SkyStacks);
     glDisable(GL_TEXTURE_2D);
     glDepthMask(GL_TRUE);
     glCullFace(GL_BACK);
@@ -259,6 +263,49 @@ void DrawMainViewSky(const TSceneInputs& scene, int width, int height) {
     RunListStateOnly(scene.SkyList);
 }
 
+namespace {
+
+// The sky list under the current modelview (the camera's rotations): with
+// plain linear filtering of its texture where this view magnifies it at every
+// pixel of the rows from firstRow up (SkyMagnification.h), else as it is.
+// GL state as found, the texture's filter included.
+void DrawViewSky(const TSceneInputs& scene, int width, int height, int firstRow) {
+    const int index = scene.TextureManager ? scene.TextureManager->IndexOf("envmap2") : -1;
+    if (index < 0) {
+        DrawSkyAtFarPlane(scene.SkyList);
+        return;
+    }
+    GLint unit = 0, bound = 0, minFilter = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, scene.TextureManager->TextureIDs[std::size_t(index)]);
+    TSkySphere sphere{SkySlices, SkyStacks, 0, 0};
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &sphere.TextureWidth);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &sphere.TextureHeight);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    // The list turns the sphere -90 degrees about x: its +z is the model's
+    // y axis, the modelview's second column.
+    GLfloat modelview[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    const TVector3f up = {modelview[4], modelview[5], modelview[6]};
+    const bool plain =
+        minFilter != GL_LINEAR && SkyMagnifiedEverywhere(sphere, up, width, height, firstRow);
+    if (plain) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    DrawSkyAtFarPlane(scene.SkyList);
+    glActiveTexture(GL_TEXTURE0);
+    if (plain) {
+        glBindTexture(GL_TEXTURE_2D, scene.TextureManager->TextureIDs[std::size_t(index)]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    }
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    glActiveTexture(GLenum(unit));
+}
+
+} // namespace
+
 void DrawSkyBehindScene(const TSceneInputs& scene) {
     // The rows the floor covers from edge to edge hold no sky: they are left
     // out rather than rasterised for the depth test to turn every pixel away.
@@ -274,7 +321,7 @@ void DrawSkyBehindScene(const TSceneInputs& scene) {
     glPushMatrix();
     glLoadIdentity();
     ApplyCameraRotations(scene.CameraRotation);
-    DrawSkyAtFarPlane(scene.SkyList);
+    DrawViewSky(scene, viewport[2], viewport[3], floorRows);
     glPopMatrix();
     glPopAttrib();
 }

@@ -104,7 +104,10 @@ void DrawMainViewSky(const TSceneInputs& scene, int width, int height);
 // at the far plane (depth 1) with the depth test LEQUAL, so it fills only the
 // pixels the scene left at the cleared depth, and not in the rows at the
 // bottom that the floor covers (a scissor). Drawn last, it gives the same
-// pixels as a sky drawn first without depth writes. GL state as found.
+// pixels as a sky drawn first without depth writes. Where the view magnifies
+// the sky's texture at every pixel it can show, the texture is filtered
+// without its mipmaps for the draw: the same pixels, no level of detail
+// worked out for each (SkyMagnification.h). GL state as found.
 void DrawSkyBehindScene(const TSceneInputs& scene);
 // Runs a display list with every fragment scissored away: the GL state the
 // list sets is left behind, nothing is drawn. The matrices are as found.

@@ -9,6 +9,8 @@
 #include "frame/FrameQuality.h"
 #include "physics/Newton.h"
 #include "render/ShadowPass.h"
+#include "render/SkyMagnification.h"
+#include "render/ViewTarget.h"
 #include "render/WaterFloor.h"
 #include "render/glCubeMapRenderer.h"
 #include "tests/helpers/FrameProbe.h"
@@ -583,6 +585,97 @@ TEST_F(Scene, ShadowCountEqualsTheDepthFailCountOverTheWholeView) {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
     EXPECT_GT(shadowedInAll, width * height / 20) << "the views show little shadow";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The sky as the main view draws it (DrawSkyBehindScene), against the sky
+// list drawn in the same rows with the texture's own mipmapped filtering.
+// forcePlain: the reference filtered plainly instead, to show the comparison
+// tells the two apart.
+TPixels SkyAlone(const TSceneInputs& scene, int width, int height, bool asDrawn,
+                 bool forcePlain = false) {
+    DrawMainViewSky(scene, width, height);
+    if (asDrawn) {
+        DrawSkyBehindScene(scene);
+    } else {
+        const int rows = FloorCoveredRowsFor(scene, width, height);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, rows, width, height - rows);
+        scene.TextureManager->BindTexture("envmap2", GL_TEXTURE0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        forcePlain ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        ApplyCameraRotations(scene.CameraRotation);
+        DrawSkyAtFarPlane(scene.SkyList);
+        glPopMatrix();
+        scene.TextureManager->BindTexture("envmap2", GL_TEXTURE0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    TPixels p;
+    p.Width = width;
+    p.Height = height;
+    p.Rgb.resize(std::size_t(width) * std::size_t(height) * 3);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, p.Rgb.data());
+    return p;
+}
+
+// Whether the view may filter the sky plainly, as the bound works it out.
+bool PlainSkyFor(const TSceneInputs& scene, int width, int height) {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    ApplyCameraRotations(scene.CameraRotation);
+    TMatrix4f modelview;
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview.m);
+    glPopMatrix();
+    const TSkySphere sphere = {16, 16, 4096, 2048}; // the sky list's sphere and "envmap2"
+    return SkyMagnifiedEverywhere(sphere, {modelview[4], modelview[5], modelview[6]}, width, height,
+                                  FloorCoveredRowsFor(scene, width, height));
+}
+
+// Where the main view filters the sky without its mipmaps, its pixels are the
+// mipmapped sky's, byte for byte: off-screen at 1920 x 1080 (wider than the
+// test screen), from views the bound allows and views it does not. At half
+// that size plain filtering would change pixels, and the comparison sees it.
+TEST_F(Scene, TheSkyFilteredPlainlyIsTheMipmappedSkyPixelForPixel) {
+    TForm1 form(320, 240);
+    form.Show();
+    TViewTarget target;
+    ASSERT_TRUE(SizeViewTarget(target, 1920, 1080));
+    BindViewTarget(target);
+    struct TView {
+        TVector3f Rotation;
+        float Distance;
+    };
+    const TView views[] = {{{15, -45, 0}, -45},
+                           {{5, 120, 0}, -30},
+                           {{-12, 200, 0}, -20},
+                           {{-50, 10, 0}, -30},
+                           {{40, 80, 0}, -12}};
+    int plain = 0;
+    for (const TView& view : views) {
+        SCOPED_TRACE(PlaceCamera(view.Rotation, view.Distance));
+        const TSceneInputs scene = form.SceneInputs();
+        plain += PlainSkyFor(scene, 1920, 1080) ? 1 : 0;
+        const TPixels drawn = SkyAlone(scene, 1920, 1080, true);
+        const TPixels mipmapped = SkyAlone(scene, 1920, 1080, false);
+        EXPECT_TRUE(drawn.Rgb == mipmapped.Rgb);
+    }
+    EXPECT_GE(plain, 2) << "too few views filter the sky plainly";
+    EXPECT_LT(plain, int(std::size(views))) << "every view filters the sky plainly";
+    PlaceCamera({15, -45, 0}, -45);
+    const TSceneInputs scene = form.SceneInputs();
+    EXPECT_FALSE(PlainSkyFor(scene, 960, 540));
+    EXPECT_FALSE(SkyAlone(scene, 960, 540, false, true).Rgb == SkyAlone(scene, 960, 540, false).Rgb)
+        << "plain filtering changes no pixel at 960 x 540";
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    DeleteViewTarget(target);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

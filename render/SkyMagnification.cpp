@@ -100,7 +100,8 @@ double StackTexelsPerRadian(const TSkySphere& sphere, int stack) {
 
 bool SkyMagnifiedEverywhere(const TSkySphere& sphere, const TVector3f& up, int width, int height,
                             int firstRow) {
-    if (sphere.Slices <= 0 || sphere.Stacks <= 0 || width <= 0 || height <= 0) {
+    if (sphere.Slices <= 0 || sphere.Stacks <= 0 || sphere.TextureWidth <= 0 ||
+        sphere.TextureHeight <= 0 || width <= 0 || height <= 0) {
         return false;
     }
     firstRow = std::max(firstRow, 0);

@@ -146,6 +146,7 @@ TEST(SkyMagnification, OnlyWideViewsNotLookingFarUpOrDownFilterPlainly) {
             << c.What;
     }
     EXPECT_FALSE(SkyMagnifiedEverywhere({0, 0, 4096, 2048}, usual, 1920, 1080, 0));
+    EXPECT_FALSE(SkyMagnifiedEverywhere({16, 16, 0, 0}, usual, 1920, 1080, 0)) << "no texture";
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The mipmaps of a cube map's faces built on the CPU (see the header for when).
+// The mipmaps of a cube map built on the CPU (see the header for when).
 #include "render/CubeMipmaps.h"
 
 #include <cassert>
@@ -25,18 +25,25 @@ void HalveRgba(const std::uint8_t* src, int side, std::uint8_t* dst) {
     }
 }
 
-void WriteFaceMipmapsOnCpu(GLenum target, int side, const std::uint8_t* level0) {
-    if (side < 2) {
-        return;
+void BuildCubeMipmapsOnCpu(GLuint cubeMap, int side) {
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cubeMap);
+    // Level 0 in one buffer, each smaller level in the other in turn. Read and
+    // written as RGBA, the layout the driver keeps RGB texels in (alpha 255),
+    // so nothing is converted on the way and the loop runs on whole texels.
+    std::vector<std::uint8_t> a(std::size_t(side) * std::size_t(side) * 4), b(a.size() / 4);
+    for (int face = 0; face < 6; ++face) {
+        const GLenum target = GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face);
+        glGetTexImage(target, 0, GL_RGBA, GL_UNSIGNED_BYTE, a.data());
+        std::uint8_t* from = a.data();
+        std::uint8_t* to = b.data();
+        for (int n = side, mip = 1; n > 1; n /= 2, ++mip) {
+            HalveRgba(from, n, to);
+            glTexSubImage2D(target, mip, 0, 0, n / 2, n / 2, GL_RGBA, GL_UNSIGNED_BYTE, to);
+            std::swap(from, to);
+        }
     }
-    std::vector<std::uint8_t> a(std::size_t(side) * std::size_t(side)), b(a.size() / 4);
-    const std::uint8_t* from = level0;
-    std::uint8_t* to = a.data();
-    std::uint8_t* spare = b.data();
-    for (int n = side, mip = 1; n > 1; n /= 2, ++mip) {
-        HalveRgba(from, n, to);
-        glTexSubImage2D(target, mip, 0, 0, n / 2, n / 2, GL_RGBA, GL_UNSIGNED_BYTE, to);
-        from = to;
-        std::swap(to, spare);
-    }
+    glPopClientAttrib();
 }

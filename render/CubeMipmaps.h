@@ -1,7 +1,7 @@
-// The mipmaps of a cube map's faces built on the CPU, for a driver that
-// rasterises on the CPU anyway (llvmpipe): from the faces' texels as read back
-// once, instead of a draw per level and face (48 small passes, each a hand-over
-// to the rasteriser's threads, for faces of 256 texels).
+// The mipmaps of a cube map built on the CPU, for a driver that rasterises on
+// the CPU anyway (llvmpipe): one read-back of the six faces instead of a draw per level
+// and face (48 small passes, each a hand-over to the rasteriser's threads, for
+// faces of 256 texels).
 #pragma once
 
 #include <epoxy/gl.h>
@@ -14,7 +14,7 @@
 // rounded up, then their mean rounded up.
 void HalveRgba(const std::uint8_t* src, int side, std::uint8_t* dst);
 
-// Writes every level below 0 of one face of the bound cube map (target, faces
-// of side texels, RGB) from level0 (side x side RGBA texels) by HalveRgba.
-// GL state: unpack alignment 1 is expected (RGBA rows are aligned anyway).
-void WriteFaceMipmapsOnCpu(GLenum target, int side, const std::uint8_t* level0);
+// Rebuilds every level below 0 of each face of the cube map (RGB, faces of
+// side texels) from its level 0 by HalveRgba. GL state: the cube map is left
+// bound on the active unit; pixel storage is as found.
+void BuildCubeMipmapsOnCpu(GLuint cubeMap, int side);

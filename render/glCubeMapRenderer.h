@@ -114,7 +114,7 @@ class TCubemapRenderer {
     void RenderFacesInAtlas(const TVector3f& Translation, int FirstFace, int LastFace,
                             bool OverBackground);
     void AllocateAtlasStorage();
-    void CopyFacesOnCpu(int FirstFace, int LastFace, bool MipmapsDue);
+    void BuildMipmaps();
     void AllocateFaces(bool backBuffer);
     void AllocateFaceStorage();
     GLenum CreateFramebuffer();

@@ -1,5 +1,6 @@
 // The quality controller: see QualityController.h. Decisions use the median
-// frame time over a window of wall-clock time, so single slow frames (a page
+// frame time over a window of wall-clock time, or over the longer stretch
+// down the mean of all but the slowest frames, so single slow frames (a page
 // fault, another program) do not move the level.
 #include "frame/QualityController.h"
 
@@ -33,6 +34,31 @@ double PercentileSince(const TQualityController& c, double from, double share,
     const std::size_t k = std::size_t(double(recent.size() - 1) * share);
     std::nth_element(recent.begin(), recent.begin() + long(k), recent.end());
     return recent[k];
+}
+
+// The mean frame time since time `from` with the slowest frames above the
+// given share left out (0.95: the slowest twentieth): the rate the user sees
+// counts every frame, slower ones above the median too (a swap that waits on a
+// busy machine, one frame in five, say), while a single stall is not the
+// level's cost. 0 when fewer than two frames are there.
+double TrimmedMeanSince(const TQualityController& c, double from, double keepShare) {
+    std::vector<double> recent;
+    for (std::size_t i = 0; i < c.Times.size(); ++i) {
+        if (c.Times[i] >= from) {
+            recent.push_back(c.FrameMilliseconds[i]);
+        }
+    }
+    if (recent.size() < 2) {
+        return 0;
+    }
+    std::sort(recent.begin(), recent.end());
+    const std::size_t kept =
+        std::clamp(std::size_t(double(recent.size()) * keepShare), std::size_t(1), recent.size());
+    double sum = 0;
+    for (std::size_t i = 0; i < kept; ++i) {
+        sum += recent[i];
+    }
+    return sum / double(kept);
 }
 
 void ChangeLevel(TQualityController& c, int level, double now, double median) {
@@ -111,7 +137,7 @@ bool QualityAfterFrame(TQualityController& c, double now, double frameMillisecon
         LearnCostRatio(c, recent, now);
         const double longer =
             sinceStep >= QualitySlowDownWindowMilliseconds
-                ? PercentileSince(c, now - QualitySlowDownWindowMilliseconds, 0.5, true)
+                ? TrimmedMeanSince(c, now - QualitySlowDownWindowMilliseconds, QualityRateShare)
                 : 0;
         if (c.Level < c.LowestLevel &&
             (recent > QualityClearlyAbove * budget || longer > QualityAimShare * budget)) {

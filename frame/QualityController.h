@@ -37,11 +37,14 @@ constexpr double QualityMinimumStepMilliseconds = 250;
 constexpr double QualityDownWindowMilliseconds = 500;
 constexpr double QualityClearlyAbove = 1.1;
 constexpr double QualitySlowDownWindowMilliseconds = 1500;
-// Over the longer stretch the median aims this share of the budget: the rate
-// the user sees counts every frame (the slower ones above the median too) and
-// the loop's own time around the frame's work, so a level whose median sits
-// just under the budget still falls short of the target rate.
+// Over the longer stretch the frames' mean, the slowest twentieth left out
+// (QualityRateShare), aims this share of the budget: the rate the user sees
+// counts every frame, the slower ones above the median too, where a level
+// whose median sat just under the budget drew 29.5 frames a second (one
+// frame in five a swap 15 ms longer); the twentieth keeps a rare stall from
+// costing a level, and the aim leaves room for the loop's own time.
 constexpr double QualityAimShare = 0.95;
+constexpr double QualityRateShare = 0.95;
 constexpr double QualityUpWindowMilliseconds = 1500; // "a longer stretch"
 constexpr double QualityUpBelowShare = 0.75;         // "well below" the budget
 constexpr double QualityPredictedHeadroom = 0.9;     // a step up must leave this much

@@ -285,20 +285,32 @@ TEST(QualityController, ASteadyLoadDoesNotOscillate) {
 }
 
 // A level whose median frame fits the budget while its rate misses the
-// target (one frame in six, a cube map's mipmaps say, costs more): the
-// controller steps down rather than stay at 29.6 frames a second.
+// target: the controller steps down rather than stay under 30 frames a
+// second. One frame in six costs more (a cube map's mipmaps, say), or one in
+// five a swap that waited 15 ms on a busy machine, with the median well under
+// the aim (29.5 frames a second at 1920 x 1080 on two CPUs).
 TEST(QualityController, ARateJustShortOfTheTargetStepsDown) {
-    const double pattern[6] = {32.5, 32.5, 32.5, 32.5, 32.5, 40};
-    const double rate = 6000.0 / (5 * 32.5 + 40);
-    ASSERT_LT(rate, 30.0);
-    ASSERT_LT(pattern[0], 1000.0 / 30); // the median is under the budget
-    TQualityController c = MakeQualityController(30, 1);
-    double now = 0;
-    for (int frame = 0; frame < 300 && c.Level == 0; ++frame) {
-        now += pattern[frame % 6];
-        QualityAfterFrame(c, now, pattern[frame % 6]);
+    const std::vector<std::vector<double>> patterns = {
+        {32.5, 32.5, 32.5, 32.5, 32.5, 40},
+        {31, 31, 31, 31, 46},
+    };
+    for (const std::vector<double>& pattern : patterns) {
+        double sum = 0;
+        for (double ms : pattern) {
+            sum += ms;
+        }
+        const double rate = 1000.0 * double(pattern.size()) / sum;
+        ASSERT_LT(rate, 30.0);
+        ASSERT_LT(pattern[0], 1000.0 / 30); // the median is under the budget
+        TQualityController c = MakeQualityController(30, 1);
+        double now = 0;
+        for (int frame = 0; frame < 300 && c.Level == 0; ++frame) {
+            const double ms = pattern[std::size_t(frame) % pattern.size()];
+            now += ms;
+            QualityAfterFrame(c, now, ms);
+        }
+        EXPECT_EQ(c.Level, 1) << "after " << now << " ms at " << rate << " frames a second";
     }
-    EXPECT_EQ(c.Level, 1) << "after " << now << " ms at " << rate << " frames a second";
 }
 
 TEST(QualityController, NeverGoesBelowTheLowestLevelAllowed) {

@@ -12,6 +12,17 @@ double BudgetMilliseconds(const TQualityController& c) {
     return 1000.0 / std::max(1.0, c.TargetFps);
 }
 
+// The frame times seen since time `from`.
+std::vector<double> FrameMillisecondsSince(const TQualityController& c, double from) {
+    std::vector<double> recent;
+    for (std::size_t i = 0; i < c.Times.size(); ++i) {
+        if (c.Times[i] >= from) {
+            recent.push_back(c.FrameMilliseconds[i]);
+        }
+    }
+    return recent;
+}
+
 // The given share (0.5: the median) of the frame times seen since time
 // `from`, or with lastTwo of the last two frames when fewer came since (a
 // slow frame rate is judged on two frames rather than waiting for more,
@@ -19,12 +30,7 @@ double BudgetMilliseconds(const TQualityController& c) {
 // an even count. 0 when fewer than two frames are there.
 double PercentileSince(const TQualityController& c, double from, double share,
                        bool lastTwo = false) {
-    std::vector<double> recent;
-    for (std::size_t i = 0; i < c.Times.size(); ++i) {
-        if (c.Times[i] >= from) {
-            recent.push_back(c.FrameMilliseconds[i]);
-        }
-    }
+    std::vector<double> recent = FrameMillisecondsSince(c, from);
     if (lastTwo && recent.size() < 2 && c.FrameMilliseconds.size() >= 2) {
         recent.assign(c.FrameMilliseconds.end() - 2, c.FrameMilliseconds.end());
     }
@@ -42,12 +48,7 @@ double PercentileSince(const TQualityController& c, double from, double share,
 // busy machine, one frame in five, say), while a single stall is not the
 // level's cost. 0 when fewer than two frames are there.
 double TrimmedMeanSince(const TQualityController& c, double from, double keepShare) {
-    std::vector<double> recent;
-    for (std::size_t i = 0; i < c.Times.size(); ++i) {
-        if (c.Times[i] >= from) {
-            recent.push_back(c.FrameMilliseconds[i]);
-        }
-    }
+    std::vector<double> recent = FrameMillisecondsSince(c, from);
     if (recent.size() < 2) {
         return 0;
     }

@@ -66,6 +66,7 @@ std::unique_ptr<TNewtonPrimitiveManager> PrimitiveManager;
 TCradle Cradle;
 std::unique_ptr<TTextureManager> TextureManager;
 GLuint SkyList = 0;
+GLuint SkyStateList = 0;
 GLuint BallList = 0;
 TMirrorTarget MirrorTarget;
 GLuint NoiseTexture = 0;
@@ -103,7 +104,7 @@ void ResetMainFormState() {
     // The objects themselves are freed by FormDestroy; here only the handles
     // of a destroyed window are forgotten.
     Cradle = TCradle{};
-    SkyList = BallList = NoiseTexture = 0;
+    SkyList = SkyStateList = BallList = NoiseTexture = 0;
     MirrorTarget = TMirrorTarget{};
     GrabbedBody = nullptr;
     Grabbing = false;
@@ -394,7 +395,7 @@ void TForm1::FormCreate() {
     // 15. Tick count at creation.
     LastTickCount = FrameTimer.Source.TickCount();
     // 16. The sky and ball display lists, the mirror texture.
-    CompileSceneLists(*TextureManager, SkyList, BallList);
+    CompileSceneLists(*TextureManager, SkyList, BallList, SkyStateList);
     MirrorTarget = CreateMirrorTarget(MirrorTextureSize, DriverCapabilities.FramebufferObjects);
     // 17. The shadow volumes' polygon offset from GL_VENDOR.
     ChoosePolygonOffset();
@@ -570,6 +571,7 @@ TSceneInputs TForm1::SceneInputs() const {
     scene.PolygonOffsetFactor = PolygonOffsetFactor;
     scene.PolygonOffsetUnits = PolygonOffsetUnits;
     scene.SkyList = SkyList;
+    scene.SkyStateList = SkyStateList;
     scene.BallList = BallList;
     scene.MirrorTexture = MirrorTarget.Texture;
     scene.CameraRotation = CameraRotation;

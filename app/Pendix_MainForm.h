@@ -65,6 +65,7 @@ extern std::unique_ptr<TTextureManager> TextureManager;
 // Sky and ball display lists, the mirror texture and its off-screen target,
 // the noise volume; they end with the rendering context.
 extern GLuint SkyList;
+extern GLuint SkyStateList;
 extern GLuint BallList;
 extern TMirrorTarget MirrorTarget;
 extern GLuint NoiseTexture; // 0 unless the GLSL programs were built

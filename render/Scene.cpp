@@ -227,23 +227,56 @@ void ApplyViewTransform(const TVector3f& rotation, float distance) {
     ApplyCameraRotations(rotation);
 }
 
-void CompileSceneLists(TTextureManager& textures, GLuint& skyList, GLuint& ballList) {
-    GLUquadric* quadric = gluNewQuadric();
-    gluQuadricTexture(quadric, GL_TRUE);
-    skyList = glGenLists(1);
-    glNewList(skyList, GL_COMPILE);
+namespace {
+
+// The state-setting calls of the sky list, around what its sphere does.
+void SkyListStateBefore(TTextureManager& textures) {
     glCullFace(GL_FRONT);
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     textures.BindTexture("envmap2", GL_TEXTURE0);
     glDepthMask(GL_FALSE);
     glColor3f(1, 1, 1);
-    glRotatef(-90, 1, 0, 0);
-    gluSphere(quadric, 10.0, SkySlices, SkyStacks);
+}
+void SkyListStateAfter() {
     glDisable(GL_TEXTURE_2D);
     glDepthMask(GL_TRUE);
     glCullFace(GL_BACK);
+}
+
+// A list that leaves what skyList leaves without drawing its sphere: the
+// sphere's last normal and texture coordinate are read back from one run of
+// skyList scissored away (GLU sends them per vertex; they stay current).
+GLuint CompileSkyStateList(TTextureManager& textures, GLuint skyList) {
+    RunListStateOnly(skyList);
+    GLfloat normal[4] = {}, texCoord[4] = {};
+    glGetFloatv(GL_CURRENT_NORMAL, normal);
+    glActiveTexture(GL_TEXTURE0);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, texCoord);
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    SkyListStateBefore(textures);
+    glNormal3fv(normal);
+    glMultiTexCoord4fv(GL_TEXTURE0, texCoord);
+    SkyListStateAfter();
     glEndList();
+    return list;
+}
+
+} // namespace
+
+void CompileSceneLists(TTextureManager& textures, GLuint& skyList, GLuint& ballList,
+                       GLuint& skyStateList) {
+    GLUquadric* quadric = gluNewQuadric();
+    gluQuadricTexture(quadric, GL_TRUE);
+    skyList = glGenLists(1);
+    glNewList(skyList, GL_COMPILE);
+    SkyListStateBefore(textures);
+    glRotatef(-90, 1, 0, 0);
+    gluSphere(quadric, 10.0, SkySlices, SkyStacks);
+    SkyListStateAfter();
+    glEndList();
+    skyStateList = CompileSkyStateList(textures, skyList);
     ballList = glGenLists(1);
     glNewList(ballList, GL_COMPILE);
     gluSphere(quadric, BallRadius, 24, 24);
@@ -260,7 +293,7 @@ void DrawMainViewSky(const TSceneInputs& scene, int width, int height) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    RunListStateOnly(scene.SkyList);
+    SetSkyState(scene);
 }
 
 namespace {
@@ -348,6 +381,14 @@ void RunListStateOnly(GLuint list) {
     glPopAttrib();
 }
 
+void SetSkyState(const TSceneInputs& scene) {
+    if (scene.SkyStateList) {
+        glCallList(scene.SkyStateList);
+    } else {
+        RunListStateOnly(scene.SkyList);
+    }
+}
+
 void DrawSkyAtFarPlane(GLuint list) {
     glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_VIEWPORT_BIT | GL_CURRENT_BIT |
                  GL_POLYGON_BIT | GL_TEXTURE_BIT | GL_LIGHTING_BIT | GL_COLOR_BUFFER_BIT |
@@ -431,7 +472,7 @@ void RenderCubeMapScene(const TSceneInputs& scene) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glTranslatef(-CubeMapTranslation.x, -CubeMapTranslation.y, -CubeMapTranslation.z);
-    RunListStateOnly(scene.SkyList); // the sky is drawn last, behind the rest
+    SetSkyState(scene); // the sky is drawn last, behind the rest
     glPopMatrix();
     glEnable(GL_LIGHTING);
     const TFrustumPlanes frustum = CurrentFrustumPlanes();

@@ -32,6 +32,7 @@ struct TSceneInputs {
     TTextureManager* TextureManager = nullptr;
     const TGLSLShaderManager* ShaderManager = nullptr; // only when the programs were built
     GLuint SkyList = 0;
+    GLuint SkyStateList = 0; // what SkyList leaves, drawing nothing (0: none)
     GLuint BallList = 0;
     GLuint MirrorTexture = 0;
     GLuint NoiseTexture = 0;
@@ -90,8 +91,14 @@ void ApplyViewTransform(const TVector3f& rotation, float distance);
 // Compiles SkyList (textured sky sphere of radius 10, front faces culled, no
 // depth writes; leaves lighting off and a -90 degree turn on the modelview, so
 // callers push and pop around it) and BallList (sphere of radius 2) from one
-// quadric. The "envmap2" binding is recorded into the sky list.
-void CompileSceneLists(TTextureManager& textures, GLuint& skyList, GLuint& ballList);
+// quadric. The "envmap2" binding is recorded into the sky list. skyStateList
+// leaves the GL state the sky list leaves (the sphere's last normal and
+// texture coordinate included) without drawing: the sky is drawn last, and
+// its sphere sent through the driver only to set state cost the main thread
+// its vertices in every view and cube face. Runs the sky list once, drawing
+// nothing, to read those values.
+void CompileSceneLists(TTextureManager& textures, GLuint& skyList, GLuint& ballList,
+                       GLuint& skyStateList);
 
 // Frame step 3 and 4: the window viewport, the infinite projection with top
 // H / W, an identity modelview, all buffers cleared, and the GL state the sky
@@ -112,6 +119,9 @@ void DrawSkyBehindScene(const TSceneInputs& scene);
 // Runs a display list with every fragment scissored away: the GL state the
 // list sets is left behind, nothing is drawn. The matrices are as found.
 void RunListStateOnly(GLuint list);
+// The GL state the sky list leaves, nothing drawn: scene.SkyStateList, or
+// where there is none the sky list itself run scissored away.
+void SetSkyState(const TSceneInputs& scene);
 // Draws a sky display list (under the current modelview) at the far plane
 // with the depth test LEQUAL, so it shows only where the depth buffer still
 // holds its cleared value. Every GL state is as found afterwards.

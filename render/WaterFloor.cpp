@@ -86,7 +86,7 @@ void DrawMirroredSky(const TSceneInputs& scene, bool StateOnly) {
     ApplyCameraRotations(scene.CameraRotation);
     glScalef(1, -1, 1);
     if (StateOnly) {
-        RunListStateOnly(scene.SkyList);
+        SetSkyState(scene);
     } else {
         DrawSkyAtFarPlane(scene.SkyList);
     }

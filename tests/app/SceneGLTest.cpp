@@ -124,6 +124,58 @@ TEST_F(Scene, SkyFillsTheBackground) {
     EXPECT_EQ(black, 0);
 }
 
+// The GL state that the scene after the sky depends on, as floats.
+std::vector<float> SkyDependentState() {
+    std::vector<float> state;
+    for (GLenum query :
+         {GL_CURRENT_NORMAL, GL_CURRENT_TEXTURE_COORDS, GL_CURRENT_COLOR, GL_CULL_FACE_MODE,
+          GL_DEPTH_WRITEMASK, GL_TEXTURE_BINDING_2D, GL_ACTIVE_TEXTURE, GL_MODELVIEW_MATRIX}) {
+        GLfloat values[16] = {};
+        glGetFloatv(query, values);
+        const int count = query == GL_MODELVIEW_MATRIX                                      ? 16
+                          : query == GL_CURRENT_NORMAL                                      ? 3
+                          : query == GL_CURRENT_TEXTURE_COORDS || query == GL_CURRENT_COLOR ? 4
+                                                                                            : 1;
+        state.insert(state.end(), values, values + count);
+    }
+    for (GLenum capability : {GL_LIGHTING, GL_TEXTURE_2D}) {
+        state.push_back(glIsEnabled(capability) ? 1.0f : 0.0f);
+    }
+    return state;
+}
+
+// The sky's state list leaves what the sky's own list leaves, run with every
+// fragment scissored away (the sphere's last normal and texture coordinate
+// too), from a state where each of them was something else.
+TEST_F(Scene, TheSkyStateListLeavesWhatTheSkyListLeaves) {
+    TForm1 form(320, 240);
+    form.Show();
+    ASSERT_TRUE(form.DrawFrame());
+    ASSERT_NE(SkyStateList, 0u);
+    const auto scramble = [] {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glNormal3f(0.25f, -0.5f, 0.75f);
+        glMultiTexCoord4f(GL_TEXTURE0, 3, 4, 5, 6);
+        glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
+        glCullFace(GL_FRONT_AND_BACK);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
+    };
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    scramble();
+    RunListStateOnly(SkyList);
+    const std::vector<float> bySkyList = SkyDependentState();
+    scramble();
+    glCallList(SkyStateList);
+    EXPECT_EQ(SkyDependentState(), bySkyList);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 // The depth under each ball's projected centre belongs to a point on that
 // ball's surface (radius 2), so the ball is drawn where its body is.
 TEST_F(Scene, EachBallShowsAtItsProjectedCentre) {

@@ -382,11 +382,7 @@ void RunListStateOnly(GLuint list) {
 }
 
 void SetSkyState(const TSceneInputs& scene) {
-    if (scene.SkyStateList) {
-        glCallList(scene.SkyStateList);
-    } else {
-        RunListStateOnly(scene.SkyList);
-    }
+    glCallList(scene.SkyStateList);
 }
 
 void DrawSkyAtFarPlane(GLuint list) {

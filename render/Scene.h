@@ -32,7 +32,7 @@ struct TSceneInputs {
     TTextureManager* TextureManager = nullptr;
     const TGLSLShaderManager* ShaderManager = nullptr; // only when the programs were built
     GLuint SkyList = 0;
-    GLuint SkyStateList = 0; // what SkyList leaves, drawing nothing (0: none)
+    GLuint SkyStateList = 0; // what SkyList leaves, drawing nothing
     GLuint BallList = 0;
     GLuint MirrorTexture = 0;
     GLuint NoiseTexture = 0;
@@ -119,8 +119,7 @@ void DrawSkyBehindScene(const TSceneInputs& scene);
 // Runs a display list with every fragment scissored away: the GL state the
 // list sets is left behind, nothing is drawn. The matrices are as found.
 void RunListStateOnly(GLuint list);
-// The GL state the sky list leaves, nothing drawn: scene.SkyStateList, or
-// where there is none the sky list itself run scissored away.
+// The GL state the sky list leaves, nothing drawn (scene.SkyStateList).
 void SetSkyState(const TSceneInputs& scene);
 // Draws a sky display list (under the current modelview) at the far plane
 // with the depth test LEQUAL, so it shows only where the depth buffer still

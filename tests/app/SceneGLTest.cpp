@@ -126,17 +126,22 @@ TEST_F(Scene, SkyFillsTheBackground) {
 
 // The GL state that the scene after the sky depends on, as floats.
 std::vector<float> SkyDependentState() {
+    struct TQuery {
+        GLenum Name;
+        int Count;
+    };
     std::vector<float> state;
-    for (GLenum query :
-         {GL_CURRENT_NORMAL, GL_CURRENT_TEXTURE_COORDS, GL_CURRENT_COLOR, GL_CULL_FACE_MODE,
-          GL_DEPTH_WRITEMASK, GL_TEXTURE_BINDING_2D, GL_ACTIVE_TEXTURE, GL_MODELVIEW_MATRIX}) {
+    for (const TQuery& query : {TQuery{GL_CURRENT_NORMAL, 3},
+                                {GL_CURRENT_TEXTURE_COORDS, 4},
+                                {GL_CURRENT_COLOR, 4},
+                                {GL_CULL_FACE_MODE, 1},
+                                {GL_DEPTH_WRITEMASK, 1},
+                                {GL_TEXTURE_BINDING_2D, 1},
+                                {GL_ACTIVE_TEXTURE, 1},
+                                {GL_MODELVIEW_MATRIX, 16}}) {
         GLfloat values[16] = {};
-        glGetFloatv(query, values);
-        const int count = query == GL_MODELVIEW_MATRIX                                      ? 16
-                          : query == GL_CURRENT_NORMAL                                      ? 3
-                          : query == GL_CURRENT_TEXTURE_COORDS || query == GL_CURRENT_COLOR ? 4
-                                                                                            : 1;
-        state.insert(state.end(), values, values + count);
+        glGetFloatv(query.Name, values);
+        state.insert(state.end(), values, values + query.Count);
     }
     for (GLenum capability : {GL_LIGHTING, GL_TEXTURE_2D}) {
         state.push_back(glIsEnabled(capability) ? 1.0f : 0.0f);

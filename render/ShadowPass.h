@@ -21,7 +21,7 @@ TShadowReach RenderShadowVolumes(const TSceneInputs& scene);
 // depth (with GLSL, the floor instead drawn unlit where the count is not 0,
 // only within what the volumes counted), then the clean-up: blending, stencil
 // test, lighting and unit 0's 2D texturing off, depth writes on, depth
-// function GL_LESS, stencil cleared.
+// function GL_LESS, the stencil cleared where the volumes counted.
 void DrawShadowLitPass(const TSceneInputs& scene, const TShadowReach& counted = TShadowReach{});
 // With ShowShadowVolumes: every volume as a translucent blue solid and its
 // silhouette as green lines, over the finished scene.

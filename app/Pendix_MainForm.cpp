@@ -626,18 +626,12 @@ bool TForm1::DrawFrame() {
     // At rest, with no input since the last frame, what the cube maps and the
     // mirror show does not move (only the water does): both are kept.
     const bool keepStill = Resting && !InputSinceFrame;
-    // 1. Cube maps: one ball's faces while UseReflections; the turn advances
-    //    anyway.
-    if (!keepStill) {
-        TCubeFaceTurn turn{CubeMapTurn, FrameQuality.CubeFaceStart};
-        const int faces = CubeFacesThisFrame(turn, level.CubeFacesPerFrame);
-        TimedPass("cubemaps", [&] { UpdateCubeMaps(scene, turn.Turn, turn.FirstFace, faces); });
-        AdvanceCubeFaceTurn(turn, level.CubeFacesPerFrame, int(Cradle.Balls.size()));
-        CubeMapTurn = turn.Turn;
-        FrameQuality.CubeFaceStart = turn.FirstFace;
-    }
-    // 2. The mirror, from the view's viewport and identity matrices; kept at
-    //    rest but for a change of size, level or camera.
+    // 1. The mirror, from the view's viewport and identity matrices; kept at
+    //    rest but for a change of size, level or camera. It comes before the
+    //    cube faces: llvmpipe holds the first draw that samples a texture
+    //    still being drawn into until that is done, so the mirror is rastered
+    //    while the faces are sent and the view's floor no longer waits for
+    //    it. Its balls show the cube maps of the frame before.
     const TMirrorStamp mirrorStamp{
         MirrorTarget.Size,    viewWidth,        viewHeight,       FrameQuality.Level,
         MirrorTarget.Texture, CameraRotation.x, CameraRotation.y, CameraRotation.z,
@@ -655,6 +649,16 @@ bool TForm1::DrawFrame() {
     } else {
         KeepMirror(MirrorTarget);
     }
+    // 2. Cube maps: one ball's faces while UseReflections; the turn advances
+    //    anyway.
+    if (!keepStill) {
+        TCubeFaceTurn turn{CubeMapTurn, FrameQuality.CubeFaceStart};
+        const int faces = CubeFacesThisFrame(turn, level.CubeFacesPerFrame);
+        TimedPass("cubemaps", [&] { UpdateCubeMaps(scene, turn.Turn, turn.FirstFace, faces); });
+        AdvanceCubeFaceTurn(turn, level.CubeFacesPerFrame, int(Cradle.Balls.size()));
+        CubeMapTurn = turn.Turn;
+        FrameQuality.CubeFaceStart = turn.FirstFace;
+    }
     if (scaled) {
         BindViewTarget(FrameQuality.ViewTarget);
     }
@@ -671,6 +675,10 @@ bool TForm1::DrawFrame() {
             TimedPass("sky", [&] { DrawSkyBehindScene(scene); });
         }
     });
+    // The view is sent on before the overlay: softpipe otherwise blended the
+    // logo from stale texels once the cube faces came after the mirror (seen
+    // on the still frame); on llvmpipe it only starts the view's raster early.
+    glFlush();
     if (scaled) {
         TimedPass("present", [&] { PresentViewTarget(FrameQuality.ViewTarget, width, height); });
     }

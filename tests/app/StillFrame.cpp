@@ -2,7 +2,7 @@
 // [--no-reflections]: draws one frame that depends on nothing but the driver
 // (every effect on unless switched off, 400 x 300, the default
 // view, clocks at zero, no physics step; enough frames first that every
-// ball's cube map shows the others) and writes the back buffer as a binary
+// ball's cube map shows the others, in the mirror too) and writes the back buffer as a binary
 // PPM. LEVEL is a level of the quality ladder: "full" (the default), "lowest"
 // or its number. The picture tests run it under two of Mesa's rasterisers and
 // against the full frame of the program before its quality adapted.
@@ -76,8 +76,9 @@ int main(int argc, char** argv) {
         {
             TForm1 form(width, height);
             form.Show();
-            // Every ball's six faces, at the level's faces a frame.
-            const int frames = 5 * 6 / CurrentQualityLevel().CubeFacesPerFrame;
+            // Every ball's six faces, at the level's faces a frame, and one
+            // frame more: a frame's mirror is drawn before its cube faces.
+            const int frames = 5 * 6 / CurrentQualityLevel().CubeFacesPerFrame + 1;
             for (int frame = 0; frame < frames; ++frame) {
                 WaterTime = 0;
                 CameraRotation = {15, -45, 0};

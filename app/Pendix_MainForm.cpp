@@ -592,10 +592,16 @@ TSceneInputs TForm1::SceneInputs() const {
     return scene;
 }
 
+// The unlit pass and the volumes are each flushed as they end: a software
+// rasteriser starts on what it was sent only then, so it draws them while the
+// volumes are built and the lit pass sent, instead of after the whole view
+// (measured at 800 x 600, all on: 10 % shorter on 15 CPUs, the same on two).
 void TForm1::DrawShadowedScene(const TSceneInputs& scene) {
     TimedPass("shadows_unlit", [&] { DrawShadowAmbientPass(scene); });
+    glFlush();
     TShadowReach counted;
     TimedPass("shadows_volumes", [&] { counted = RenderShadowVolumes(scene); });
+    glFlush();
     TimedPass("shadows_lit", [&] { DrawShadowLitPass(scene, counted); });
     TimedPass("sky", [&] { DrawSkyBehindScene(scene); });
     DrawShadowVolumeDisplay(scene);

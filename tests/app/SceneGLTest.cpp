@@ -588,7 +588,8 @@ TEST_F(Scene, TheRowsTheSkyLeavesOutHoldTheScenesDepth) {
 // window rectangle it can reach, by the depth-pass count where the eye is
 // outside it) equals, pixel for pixel, the depth-fail count of every volume
 // over the whole view, from near, far, turned and low views of the cradle;
-// and no pixel outside the rectangle the pass reports is counted.
+// no pixel outside the rectangle the pass reports is counted; and the lit pass
+// leaves the count at 0.
 TEST_F(Scene, ShadowCountEqualsTheDepthFailCountOverTheWholeView) {
     const int width = 320, height = 240;
     TForm1 form(width, height);
@@ -636,6 +637,11 @@ TEST_F(Scene, ShadowCountEqualsTheDepthFailCountOverTheWholeView) {
         }
         EXPECT_EQ(differing, 0) << "of " << shadowed << " shadowed pixels";
         shadowedInAll += shadowed;
+        // The lit pass clears only what was counted and leaves no count behind.
+        DrawShadowLitPass(scene, counted);
+        const std::vector<std::uint8_t> after = ReadStencil(width, height);
+        EXPECT_EQ(std::count(after.begin(), after.end(), 0), std::ptrdiff_t(after.size()))
+            << "pixels still counted after the lit pass";
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
         glDisable(GL_STENCIL_TEST);

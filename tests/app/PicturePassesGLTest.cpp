@@ -357,7 +357,10 @@ TEST(FullPicture, EqualsTheFrameOfThePreviousProgram) {
     // The passes that make the frame cheaper keep its pixels: the sky behind
     // the scene, the scissored and depth-pass shadow volumes and the culled
     // cube faces leave it as it was (measured: identical); a changed order of
-    // drawing may round differently, never more than this.
+    // drawing may round differently, never more than this. (The mirror drawn
+    // before the cube faces takes the still frame one frame more, in which
+    // the first ball's faces are drawn again, now with the other balls'
+    // refreshed faces in its reflections: 28 bytes, a mean of 0.0002.)
     EXPECT_LE(d.Mean, 0.1);
     const TPictureDifference low = CompareFrames(lowest, fixture);
     std::cout << "lowest level against the fixture: mean " << low.Mean << ", "

@@ -140,11 +140,10 @@ TShadowReach RenderShadowVolumes(const TSceneInputs& scene) {
 
 namespace {
 
-// The stencil back to 0 where the volumes may have counted: nowhere when none
-// was drawn, else within their rectangle (the whole window's stencil cleared
-// alone cost 0.2 to 0.5 ms a frame at 800 x 600 on llvmpipe). The scissor is
-// left as found.
-void ClearStencilCount(const TShadowReach& counted) {
+// Runs draw only where the volumes may have counted: not at all when none was
+// drawn, else scissored to their rectangle where it is bounded. The scissor
+// is left as found.
+template <typename TDraw> void WithinCounted(const TShadowReach& counted, TDraw&& draw) {
     if (!counted.Visible) {
         return;
     }
@@ -153,7 +152,7 @@ void ClearStencilCount(const TShadowReach& counted) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(counted.Rect[0], counted.Rect[1], counted.Rect[2], counted.Rect[3]);
     }
-    glClear(GL_STENCIL_BUFFER_BIT);
+    draw();
     glPopAttrib();
 }
 
@@ -178,15 +177,7 @@ void DrawShadowLitPass(const TSceneInputs& scene, const TShadowReach& counted) {
         // place the count can be other than 0.
         glDisable(GL_BLEND);
         glStencilFunc(GL_NOTEQUAL, 0, ~0u);
-        if (counted.Visible) {
-            glPushAttrib(GL_SCISSOR_BIT);
-            if (counted.Bounded) {
-                glEnable(GL_SCISSOR_TEST);
-                glScissor(counted.Rect[0], counted.Rect[1], counted.Rect[2], counted.Rect[3]);
-            }
-            DrawWaterFloor(scene, false);
-            glPopAttrib();
-        }
+        WithinCounted(counted, [&] { DrawWaterFloor(scene, false); });
     } else {
         DrawScene(scene, true);
     }
@@ -194,7 +185,10 @@ void DrawShadowLitPass(const TSceneInputs& scene, const TShadowReach& counted) {
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_STENCIL_TEST);
-    ClearStencilCount(counted);
+    // The stencil back to 0 only where it can be other than 0 (the whole
+    // window's stencil cleared alone cost 0.2 to 0.5 ms a frame at 800 x 600
+    // on llvmpipe).
+    WithinCounted(counted, [] { glClear(GL_STENCIL_BUFFER_BIT); });
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
 }

@@ -131,13 +131,23 @@ bool ModelOutside(const TFrustumPlanes& f, const TAll3dsMesh& model, const TMatr
     return SphereOutside(f, MatrixTransformPoint(pose, centre), std::sqrt(VectorDot(half, half)));
 }
 
+// Whether a ball centred at centre holds the point its cube map is drawn
+// from: seen from inside, every one of its faces is a back face, culled.
+bool HoldsCubeFaceEye(const TVector3f& centre) {
+    const TVector3f d = Vector3f(centre.x + CubeMapTranslation.x, centre.y + CubeMapTranslation.y,
+                                 centre.z + CubeMapTranslation.z);
+    return VectorDot(d, d) < BallRadius * BallRadius;
+}
+
 // Every ball, then every rope, in the cradle's order; with a frustum, those
-// wholly outside it are left out (a cube-map face draws only what it sees).
+// wholly outside it are left out (a cube-map face draws only what it sees),
+// and so is the ball the face is drawn from (it shows nothing from inside).
 void DrawBallsAndRopes(const TSceneInputs& scene, const TFrustumPlanes* frustum = nullptr) {
     for (std::size_t i = 0; i < scene.Cradle->Balls.size(); ++i) {
         if (frustum) {
             const TMatrix4f pose = BallPose(scene, i);
-            if (SphereOutside(*frustum, Vector3f(pose[12], pose[13], pose[14]), BallRadius)) {
+            const TVector3f centre = Vector3f(pose[12], pose[13], pose[14]);
+            if (SphereOutside(*frustum, centre, BallRadius) || HoldsCubeFaceEye(centre)) {
                 continue;
             }
         }

@@ -79,6 +79,7 @@ std::unique_ptr<TCubemapRenderer> SkyCubeFaces;
 TPassTimer PassTimer;
 TDriverCapabilities DriverCapabilities;
 TDrawnPoses DrawnPoses;
+bool HandOverWithSleep = false; // see HandOverToRasteriser
 
 void ResetMainFormState() {
     DeviceContext = nullptr;
@@ -93,6 +94,7 @@ void ResetMainFormState() {
     UseGLSL = UseReflections = UseShadows = false;
     ShowShadowVolumes = AnimateLight = AutoRotate = false;
     DriverCapabilities = TDriverCapabilities{};
+    HandOverWithSleep = false;
     CubeMapTurn = 0;
     LightAngle = 0;
     LightPosition = {10, 15, 10, 1};
@@ -151,6 +153,18 @@ template <typename TPass> void TimedPass(const char* name, TPass&& pass) {
     glFinish();
     const uint64_t end = QueryPerformanceCounter();
     PassTimer(name, double(end - start) * 1000.0 / double(QueryPerformanceFrequency()));
+}
+
+// Sends what was drawn on to the driver, which rasterises it while the frame
+// goes on. With llvmpipe on two CPUs, one raster thread shares this thread's
+// CPU and the other waits for it before either starts; a sleep of a
+// microsecond lets it in (measured at 800 x 600, all on: 4 % shorter on two
+// CPUs, no gain on four, 4 % longer on 15, so only there).
+void HandOverToRasteriser() {
+    glFlush();
+    if (HandOverWithSleep) {
+        SleepMilliseconds(0.001);
+    }
 }
 
 // One physics step of the given length; the frame calls it twice per 12 ms.
@@ -361,6 +375,7 @@ void TForm1::FormCreate() {
     RenderingContext = CreateRenderingContext(DeviceContext);
     ActivateRenderingContext(DeviceContext, RenderingContext);
     DriverCapabilities = QueryDriverCapabilities();
+    HandOverWithSleep = DriverCapabilities.Llvmpipe && UsableProcessorCount() <= 2;
     if (DriverCapabilities.TextureUnits < 2) {
         // Every picture, effects or not, lays two textures on the floor.
         throw std::runtime_error("The OpenGL driver has no multitexture (OpenGL 1.3 or "
@@ -595,13 +610,14 @@ TSceneInputs TForm1::SceneInputs() const {
 // The unlit pass and the volumes are each flushed as they end: a software
 // rasteriser starts on what it was sent only then, so it draws them while the
 // volumes are built and the lit pass sent, instead of after the whole view
-// (measured at 800 x 600, all on: 10 % shorter on 15 CPUs, the same on two).
+// (measured at 800 x 600, all on: 10 % shorter on 15 CPUs; on two the same
+// until the hand-over let the second raster thread in).
 void TForm1::DrawShadowedScene(const TSceneInputs& scene) {
     TimedPass("shadows_unlit", [&] { DrawShadowAmbientPass(scene); });
-    glFlush();
+    HandOverToRasteriser();
     TShadowReach counted;
     TimedPass("shadows_volumes", [&] { counted = RenderShadowVolumes(scene); });
-    glFlush();
+    HandOverToRasteriser();
     TimedPass("shadows_lit", [&] { DrawShadowLitPass(scene, counted); });
     TimedPass("sky", [&] { DrawSkyBehindScene(scene); });
     DrawShadowVolumeDisplay(scene);
@@ -684,7 +700,7 @@ bool TForm1::DrawFrame() {
     // The view is sent on before the overlay: softpipe otherwise blended the
     // logo from stale texels once the cube faces came after the mirror (seen
     // on the still frame); on llvmpipe it only starts the view's raster early.
-    glFlush();
+    HandOverToRasteriser();
     if (scaled) {
         TimedPass("present", [&] { PresentViewTarget(FrameQuality.ViewTarget, width, height); });
     }

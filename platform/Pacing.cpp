@@ -1,8 +1,11 @@
-// Swap interval, refresh rate and sleeping through SDL and POSIX.
+// Swap interval, refresh rate, sleeping and the CPU count through SDL, POSIX
+// and Linux.
 #include "platform/Pacing.h"
 
 #include <SDL.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -35,4 +38,13 @@ void SleepMilliseconds(double milliseconds) {
     wait.tv_nsec = long((milliseconds - double(wait.tv_sec) * 1000.0) * 1e6);
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
     }
+}
+
+int UsableProcessorCount() {
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(0, sizeof(mask), &mask) == 0 && CPU_COUNT(&mask) > 0) {
+        return CPU_COUNT(&mask);
+    }
+    return std::max(SDL_GetCPUCount(), 1);
 }

@@ -1,6 +1,7 @@
 // What the frame pacing asks of the platform: a swap interval (adaptive
-// vsync, else vsync), the display's refresh rate, and a sleep of a given
-// length. Used by the main window's frame limit.
+// vsync, else vsync), the display's refresh rate, a sleep of a given length
+// and the number of CPUs the program may run on. Used by the main window's
+// frame limit and its hand-over to a software rasteriser.
 #pragma once
 
 #include "platform/Window.h"
@@ -13,3 +14,6 @@ int RequestSwapInterval();
 int DisplayRefreshRate(TWindowHandle window);
 // Sleeps about this long (nothing for 0 or less).
 void SleepMilliseconds(double milliseconds);
+// The CPUs this process may run on (its affinity mask, else all online); at
+// least 1.
+int UsableProcessorCount();

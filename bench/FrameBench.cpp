@@ -300,6 +300,40 @@ int RunPanelBench(const TFrameBenchOptions& options) {
     return 0;
 }
 
+// All effects off and all on, as often as asked: each pair's frame cost
+// ratio, every other pair on first, and the median of the ratios.
+int RunCompareBench(const TFrameBenchOptions& options) {
+    TFrameBenchOptions off = options, on = options;
+    off.Shadows = off.Reflections = off.GLSL = false;
+    on.Shadows = on.Reflections = on.GLSL = true;
+    off.Screenshot = "";
+    TRunFigures firstOff, firstOn;
+    std::vector<double> ratios;
+    std::ostringstream rounds;
+    for (int round = 0; round < options.CompareRounds; ++round) {
+        const bool onFirst = round % 2 == 1;
+        on.Screenshot = round == 0 ? options.Screenshot : "";
+        const TRunFigures first = RunConfiguration(onFirst ? on : off);
+        const TRunFigures second = RunConfiguration(onFirst ? off : on);
+        const TRunFigures& offFigures = onFirst ? second : first;
+        const TRunFigures& onFigures = onFirst ? first : second;
+        const double offMs = offFigures.MillisecondsPerFrame();
+        const double onMs = onFigures.MillisecondsPerFrame();
+        ratios.push_back(offMs > 0 ? onMs / offMs : 0);
+        rounds << (round ? ", " : "") << "{\"on_ms\": " << onMs << ", \"off_ms\": " << offMs
+               << ", \"ratio\": " << ratios.back() << "}";
+        if (round == 0) {
+            firstOff = offFigures;
+            firstOn = onFigures;
+        }
+    }
+    std::printf("{\"all_off\": %s,\n \"all_on\": %s,\n \"rounds\": [%s],\n "
+                "\"frame_cost_ratio_on_to_off\": %.4f}\n",
+                Json(firstOff).c_str(), Json(firstOn).c_str(), rounds.str().c_str(),
+                Median(ratios));
+    return 0;
+}
+
 } // namespace
 
 TPassRecorder::TPassRecorder(std::size_t SamplesPerPass) : Limit(SamplesPerPass) {
@@ -354,17 +388,5 @@ int RunFrameBench(const TFrameBenchOptions& options) {
         std::printf("%s\n", Json(RunConfiguration(options)).c_str());
         return 0;
     }
-    TFrameBenchOptions off = options, on = options;
-    off.Shadows = off.Reflections = off.GLSL = false;
-    on.Shadows = on.Reflections = on.GLSL = true;
-    on.Screenshot = off.Screenshot = "";
-    const TRunFigures offFigures = RunConfiguration(off);
-    on.Screenshot = options.Screenshot;
-    const TRunFigures onFigures = RunConfiguration(on);
-    const double ratio = offFigures.MillisecondsPerFrame() > 0
-                             ? onFigures.MillisecondsPerFrame() / offFigures.MillisecondsPerFrame()
-                             : 0;
-    std::printf("{\"all_off\": %s,\n \"all_on\": %s,\n \"frame_cost_ratio_on_to_off\": %.4f}\n",
-                Json(offFigures).c_str(), Json(onFigures).c_str(), ratio);
-    return 0;
+    return RunCompareBench(options);
 }

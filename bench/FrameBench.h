@@ -16,6 +16,9 @@ struct TFrameBenchOptions {
     int Width = 800; // client area of the main window
     int Height = 600;
     bool Compare = false; // all switches off, then all on, in the same process
+    // With Compare: this many off-on pairs, every other one in the order on-off,
+    // so that a machine whose speed drifts during the run weighs on both alike.
+    int CompareRounds = 1;
     std::string Screenshot;
     int SoakSeconds = 0; // above 0: the soak run instead of the frame figures
     // The physics panel open (two balls lifted at the start, so its plot has

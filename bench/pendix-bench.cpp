@@ -27,6 +27,7 @@ const char* const Usage =
     "usage: pendix-bench [--frames N | --seconds S] [--width W] [--height H]\n"
     "                    [--[no-]fullscreen] [--[no-]shadows]\n"
     "                    [--[no-]reflections] [--[no-]glsl] [--[no-]sound] [--compare]\n"
+    "                    [--rounds N]\n"
     "                    [--screenshot FILE.png] [--panel] [--demo]\n"
     "                    [--quality auto|full] [--target-fps N] [--max-fps N] [--level N]\n"
     "                    [--settle S] [--window-id ID] [--still] [--paused] [--wake N]\n"
@@ -34,7 +35,9 @@ const char* const Usage =
     "Defaults: 300 frames, windowed 800 x 600, shadows, reflections and GLSL on, sound off\n"
     "(with --sound the clicks go to the audio output, or to SDL_AUDIODRIVER's).\n"
     "Runs under X or with SDL_VIDEODRIVER=offscreen (no X server needed).\n"
-    "--compare runs all effects off, then all on, and prints the frame cost ratio.\n"
+    "--compare runs all effects off, then all on, and prints the frame cost ratio;\n"
+    "with --rounds N it runs N such pairs, every other one on first, and prints\n"
+    "each pair's ratio and their median (the figures of the first pair in full).\n"
     "--panel keeps the physics panel open (two balls lifted at the start) and runs\n"
     "all effects off without it first: its pass against that frame.\n"
     "--seconds S runs the soak instead: S seconds of frames, an end ball released\n"
@@ -124,6 +127,8 @@ TFrameBenchOptions ParseOptions(int argc, char** argv) {
             options.WindowId = *id;
         } else if (arg == "--compare") {
             options.Compare = true;
+        } else if (arg == "--rounds" && hasValue) {
+            options.CompareRounds = ParseWholeNumber(arg, argv[++i], 1000);
         } else if (arg == "--panel") {
             options.Panel = true;
         } else if (arg == "--demo") {
@@ -144,6 +149,9 @@ TFrameBenchOptions ParseOptions(int argc, char** argv) {
     }
     if (options.WakeTrials > 0 && !options.Still) {
         throw std::invalid_argument("--wake goes with --still");
+    }
+    if (options.CompareRounds > 1 && !options.Compare) {
+        throw std::invalid_argument("--rounds goes with --compare");
     }
     return options;
 }

@@ -52,6 +52,13 @@ expect_fields "$(cat "$tmp/panel.json")" '"all_off": {' '"with_panel": {' '"pane
 grep -Eq '"passes_ms": \{[^}]*"panel": [0-9]' "$tmp/panel.json" ||
   { echo "FAIL: no panel pass in: $(cat "$tmp/panel.json")" >&2; exit 1; }
 
+# Two off-on pairs, the second on first: each pair's figures, then their median.
+"$1" --frames 3 --compare --rounds 2 --quality full --max-fps 0 >"$tmp/compare.json"
+expect_fields "$(cat "$tmp/compare.json")" '"all_off": {' '"all_on": {' '"shadows": false' \
+  '"shadows": true' '"frame_cost_ratio_on_to_off": '
+grep -Eq '"rounds": \[\{"on_ms": [0-9.e+-]+, "off_ms": [0-9.e+-]+, "ratio": [0-9.e+-]+\}, \{[^]]*\}\]' \
+  "$tmp/compare.json" || { echo "FAIL: not two rounds in: $(cat "$tmp/compare.json")" >&2; exit 1; }
+
 "$1" --seconds 3 --demo --panel --no-glsl >"$tmp/demo.json"
 # 8 s of warm-up and 3 s: the lifts at the start and after 8 s.
 expect_fields "$(cat "$tmp/demo.json")" '"demo_lifts": 2' '"panel": true' '"gl_errors": 0' \
@@ -81,7 +88,8 @@ for view in all-on:"" no-shadows:--no-shadows no-reflections:--no-reflections no
   expect_png "$2/${view%%:*}.png" 800 600
 done
 
-for bad in "--frames 0" "--width 0" "--height x" "--seconds -1" "--wake 2"; do
+for bad in "--frames 0" "--width 0" "--height x" "--seconds -1" "--wake 2" "--rounds 2" \
+  "--rounds 0"; do
   # shellcheck disable=SC2086
   if "$1" $bad >/dev/null 2>"$tmp/err"; then
     echo "FAIL: '$bad' accepted" >&2; exit 1

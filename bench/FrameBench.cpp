@@ -282,12 +282,19 @@ std::string Json(const TRunFigures& f) {
     return out.str();
 }
 
+// The options with shadows, reflections and GLSL all on or all off, and no
+// screenshot (the run that takes it is chosen by the caller).
+TFrameBenchOptions WithAllEffects(TFrameBenchOptions options, bool on) {
+    options.Shadows = options.Reflections = options.GLSL = on;
+    options.Screenshot = "";
+    return options;
+}
+
 // All effects off without the panel, then the chosen switches with it: the
 // panel's pass against the plain frame of the same run.
 int RunPanelBench(const TFrameBenchOptions& options) {
-    TFrameBenchOptions off = options;
-    off.Shadows = off.Reflections = off.GLSL = off.Panel = false;
-    off.Screenshot = "";
+    TFrameBenchOptions off = WithAllEffects(options, false);
+    off.Panel = false;
     const TRunFigures offFigures = RunConfiguration(off);
     const TRunFigures panelFigures = RunConfiguration(options);
     const auto pass = panelFigures.PassMilliseconds.find("panel");
@@ -303,10 +310,8 @@ int RunPanelBench(const TFrameBenchOptions& options) {
 // All effects off and all on, as often as asked: each pair's frame cost
 // ratio, every other pair on first, and the median of the ratios.
 int RunCompareBench(const TFrameBenchOptions& options) {
-    TFrameBenchOptions off = options, on = options;
-    off.Shadows = off.Reflections = off.GLSL = false;
-    on.Shadows = on.Reflections = on.GLSL = true;
-    off.Screenshot = "";
+    const TFrameBenchOptions off = WithAllEffects(options, false);
+    TFrameBenchOptions on = WithAllEffects(options, true);
     TRunFigures firstOff, firstOn;
     std::vector<double> ratios;
     std::ostringstream rounds;
